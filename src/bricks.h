@@ -1,0 +1,105 @@
+// bricks: a brick-breaking game for an 80x25 text screen.
+// Shared by every file: the play field's grid, its extents and cell codes,
+// the game's routines, and the console routines that each platform provides.
+#pragma once
+
+// ---- Play field ---------------------------------------------------------
+
+constexpr int MAP_LEFT = 1;     // leftmost field column
+constexpr int MAP_RIGHT = 80;   // rightmost field column
+constexpr int MAP_TOP = 1;      // top field row
+constexpr int MAP_BOTTOM = 24;  // bottom field row; the status line is one below
+
+constexpr int MAP_COLUMNS = 81;  // columns 0 to 80
+constexpr int MAP_ROWS = 26;     // rows 0 to 25
+constexpr int MAP_CELLS = MAP_ROWS * MAP_COLUMNS;
+
+constexpr int CELL_EMPTY = 0;
+constexpr int CELL_WALL = 1;  // a wall, or a solid cell of the paddle
+constexpr int CELL_BRICK = 2;
+
+// The grid: cell (column x, row y) is the byte at offset y * 81 + x of one block.
+extern char map[MAP_CELLS];
+
+// The cell at (x, y), read as offset y * 81 + x without clipping, so column -1
+// and 81 reach the neighbouring rows; anything outside the block is empty.
+int cellAt(const char *grid, int x, int y);
+// Stores a cell code at (x, y); a cell outside the block is left alone.
+void setCell(char *grid, int x, int y, int code);
+
+void buildMap(char *grid);
+void resetMap(char *grid);
+void drawMap(const char *grid);
+void drawCell(int x, int y, const char *grid);
+
+// ---- Game ---------------------------------------------------------------
+
+using GameResult = char;  // 'w' for a won game, 'l' for a lost one
+
+struct BallState {
+    float ballX, ballY;  // where the ball is
+    float prevX, prevY;  // where it was at the last drawing frame
+    float dirX, dirY;    // its step per frame
+};
+
+struct Paddle {
+    char bar[20];
+    char eraser[20];
+    int barLen;
+    int padX, padY;
+    int oldPadX, oldPadY;
+    char key;
+    int delta;  // columns moved per frame: -1, 0 or +1
+};
+
+// A float becomes a grid or screen coordinate by truncation toward zero.
+// Values far outside the grid are pinned, so the conversion never overflows.
+inline int gridCoord(float v)
+{
+    constexpr float LIMIT = 1000000.0f;
+    if (v >= LIMIT) return 1000000;
+    if (v <= -LIMIT) return -1000000;
+    return (int)v;
+}
+
+// Turns the launch steps into the ball's direction and the frames per drawing frame.
+void aimBall(int stepX, int stepY, float &dirX, float &dirY, int &speed);
+GameResult playGame(int startX, int startY, int stepX, int stepY, char *grid);
+
+void setUpPaddle(Paddle &paddle);
+void stepPaddle(Paddle &paddle, char *grid);
+
+void resolveCollisions(BallState &ball, char *grid, int &score);
+
+// The closing message for a finished game, as CP949 bytes ending in a line feed.
+const char *closingMessage(GameResult outcome);
+// The whole program: one game on a prepared console, the closing screen, the wait.
+int runBricks();
+
+// ---- Console ------------------------------------------------------------
+// The only code that touches the platform. Coordinates are 1-based screen
+// columns and rows; the screen is 80 columns by 25 rows.
+
+constexpr int SCREEN_COLUMNS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+// Prepares the console for play; returns 0 when it cannot be used, having said why.
+int openConsole();
+// Puts the console back as it was before openConsole; safe to call twice.
+void closeConsole();
+
+void moveCursor(int x, int y);
+void setCursorVisible(int visible);
+void clearScreen();
+// Write at the cursor, which moves past what is written; a line feed in text
+// moves it to column 1 of the next row. Nothing is shown outside the screen.
+void writeChar(char c);
+void writeText(const char *text);
+
+int keyWaiting();  // non-zero when a key is waiting; never blocks
+int readKey();     // the waiting key's byte, without echo
+void sleepFor(int milliseconds);
+void waitForKey();  // prints a one-line prompt, returns after one key
+// Non-zero once after the picture was lost (a resize, a return from suspension)
+// and must be drawn again whole.
+int redrawWanted();
