@@ -1,0 +1,54 @@
+// What the game's own work costs, in the fake console: sleeps are recorded,
+// not slept, and the screen is a plain array of cells. The fake also keeps a
+// copy of the 80x25 screen at every sleep, which is counted here too.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+#include "bricks.h"
+#include "fake_console.h"
+
+namespace {
+
+constexpr int NO_KEY_GAME_FRAMES = 151;  // five balls lost, one every 30 frames, then the last sleep
+
+void freshGame()
+{
+    fake::reset();
+    std::memset(map, 0, sizeof map);
+    resetMap(map);
+}
+
+void BM_DrawMap(benchmark::State &state)
+{
+    freshGame();
+    for (auto _ : state) {
+        drawMap(map);
+        benchmark::DoNotOptimize(fake::console.screen);
+    }
+    state.counters["cells"] = benchmark::Counter(MAP_RIGHT * MAP_BOTTOM, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_DrawMap);
+
+// playGame(20, 10, 2, 1) with no key pressed, on a freshly laid out grid.
+// "frame" is the time of one frame: the game's time over its 151 frames.
+void BM_NoKeyGame(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshGame();
+        state.ResumeTiming();
+        GameResult outcome = playGame(20, 10, 2, 1, map);
+        benchmark::DoNotOptimize(outcome);
+    }
+    if (fake::console.sleeps.size() != NO_KEY_GAME_FRAMES)
+        state.SkipWithError("the no-key game did not sleep 151 times");
+    state.counters["frame"] = benchmark::Counter(NO_KEY_GAME_FRAMES,
+                                                 benchmark::Counter::kIsIterationInvariantRate |
+                                                     benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_NoKeyGame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
