@@ -1,0 +1,272 @@
+// The real bricks in a real pseudo-terminal: every way of ending or pausing it
+// leaves the terminal as it was, and odd terminals get a clear word.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "pty_session.h"
+
+namespace {
+
+const std::string ENTER_PLAY = "\x1b[?1049h";
+const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";
+const std::string HIDE_CURSOR = "\x1b[?25l";
+const std::string BRICK = "H#";  // every brick is drawn by a cursor move and a '#'
+constexpr int BRICKS = 76 * 3;
+const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
+const std::string PROMPT = "Press any key";
+constexpr double START_SECONDS = 20;
+constexpr double END_SECONDS = 20;
+constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s
+
+std::string tail(const std::string &output)
+{
+    std::string last = output.size() > 300 ? output.substr(output.size() - 300) : output;
+    std::string shown;
+    for (unsigned char c : last) shown += c == 0x1b ? std::string("\\e") : std::string(1, (char)c);
+    return shown;
+}
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The settings bricks changes and must give back.
+void expectSettingsBack(const pty::Session &session)
+{
+    termios before = session.settingsBefore(), now = session.settings();
+    EXPECT_TRUE(now.c_lflag & ECHO) << "echo is back";
+    EXPECT_TRUE(now.c_lflag & ICANON) << "canonical mode is back";
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+    EXPECT_EQ(now.c_cflag, before.c_cflag);
+    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0) << "control characters are back";
+}
+
+void expectTerminalBack(const pty::Session &session)
+{
+    expectSettingsBack(session);
+    EXPECT_TRUE(endsWith(session.output, LEAVE_PLAY))
+        << "the last bytes show the cursor and leave the alternate screen: " << tail(session.output);
+}
+
+void expectRawMode(const pty::Session &session)
+{
+    termios now = session.settings();
+    EXPECT_FALSE(now.c_lflag & ECHO);
+    EXPECT_FALSE(now.c_lflag & ICANON);
+    EXPECT_TRUE(now.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z still reach the game";
+}
+
+// The whole field drawn from position from on.
+bool fieldDrawn(const pty::Session &session, size_t from)
+{
+    return pty::countOf(session.output, BRICK, from) >= BRICKS &&
+           session.output.find("LifePoint", from) != std::string::npos;
+}
+
+void waitForPlay(pty::Session &session, size_t from = 0)
+{
+    ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session, from); }, START_SECONDS))
+        << "the game never drew its field: " << tail(session.output);
+}
+
+int waitForEnd(pty::Session &session)
+{
+    int status = 0;
+    bool ended = session.waitForStatus(status, END_SECONDS) && (WIFEXITED(status) || WIFSIGNALED(status));
+    EXPECT_TRUE(ended) << "bricks did not end in time: " << tail(session.output);
+    return ended ? status : -1;
+}
+
+TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTerminalBack)
+{
+    pty::Session session(80, 25);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
+    size_t play = session.output.find(ENTER_PLAY);
+    ASSERT_NE(play, std::string::npos) << "the game plays on the alternate screen";
+    EXPECT_LT(play, session.output.find(BRICK));
+    EXPECT_NE(session.output.find(HIDE_CURSOR), std::string::npos);
+    EXPECT_NE(session.output.find(LOST_IN_UTF8), std::string::npos) << "the lost message in UTF-8";
+    EXPECT_EQ(session.output.find("\xC6\xD0\xB9\xE8"), std::string::npos) << "no CP949 bytes reach a UTF-8 terminal";
+    expectRawMode(session);
+
+    session.type("x");
+    int status = waitForEnd(session);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expectTerminalBack(session);
+}
+
+// A terminating signal or a crash: the terminal comes back, then bricks ends
+// by that signal as if it had not caught it, so a shell reports 128 + its number.
+TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
+{
+    struct Case {
+        const char *name;
+        const char *typed;  // a key that raises the signal, or nothing: the signal is sent
+        int signo;
+    } cases[] = {
+        {"Ctrl-C", "\x03", SIGINT},        {"Ctrl-\\", "\x1c", SIGQUIT},  {"SIGTERM", nullptr, SIGTERM},
+        {"SIGHUP", nullptr, SIGHUP},       {"SIGSEGV", nullptr, SIGSEGV}, {"SIGBUS", nullptr, SIGBUS},
+        {"SIGFPE", nullptr, SIGFPE},       {"SIGABRT", nullptr, SIGABRT},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pty::Session session(80, 25);
+        waitForPlay(session);
+        if (c.typed)
+            session.type(c.typed);
+        else
+            session.sendSignal(c.signo);
+        int status = waitForEnd(session);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+        EXPECT_EQ(WTERMSIG(status), c.signo);
+        expectTerminalBack(session);
+    }
+}
+
+// Stops bricks with Ctrl-Z, checks that the terminal is given back while it is
+// stopped, continues it, and returns where the continued output starts.
+size_t suspendAndContinue(pty::Session &session)
+{
+    session.type("\x1a");
+    int status = 0;
+    EXPECT_TRUE(session.waitForStatus(status, END_SECONDS)) << "bricks did not stop: " << tail(session.output);
+    EXPECT_TRUE(WIFSTOPPED(status)) << "status " << status;
+    EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
+    session.readUntil([] { return false; }, 0.2);
+    expectTerminalBack(session);
+    size_t resumed = session.output.size();
+    session.sendSignal(SIGCONT);
+    return resumed;
+}
+
+TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndContinuingRedrawsTheField)
+{
+    pty::Session session(80, 25);
+    waitForPlay(session);
+    size_t resumed = suspendAndContinue(session);
+    waitForPlay(session, resumed);
+    EXPECT_NE(session.output.find(ENTER_PLAY, resumed), std::string::npos) << "back on the alternate screen";
+    EXPECT_NE(session.output.find(HIDE_CURSOR, resumed), std::string::npos) << "the cursor hidden again";
+    expectRawMode(session);
+
+    session.sendSignal(SIGTERM);
+    int status = waitForEnd(session);
+    EXPECT_TRUE(WIFSIGNALED(status));
+    expectTerminalBack(session);
+}
+
+TEST(TerminalSuspendTest, CtrlZAtTheClosingScreenShowsTheMessageAgainOnReturn)
+{
+    pty::Session session(80, 25);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
+    size_t resumed = suspendAndContinue(session);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, resumed, END_SECONDS)) << tail(session.output);
+    EXPECT_NE(session.output.find(LOST_IN_UTF8, resumed), std::string::npos);
+    expectRawMode(session);
+
+    session.type("x");
+    int status = waitForEnd(session);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expectTerminalBack(session);
+}
+
+TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLargeEnough)
+{
+    pty::Session session(80, 24);
+    ASSERT_TRUE(session.readUntilShown("80 columns by 24 rows", 0, START_SECONDS)) << tail(session.output);
+    EXPECT_NE(session.output.find("at least 80 columns by 25 rows"), std::string::npos);
+
+    size_t grown = session.output.size();
+    session.resize(79, 25);
+    ASSERT_TRUE(session.readUntilShown("79 columns by 25 rows", grown, START_SECONDS)) << tail(session.output);
+    EXPECT_EQ(session.output.find(BRICK), std::string::npos) << "no game before the terminal is large enough";
+
+    grown = session.output.size();
+    session.resize(80, 25);
+    waitForPlay(session, grown);
+    expectRawMode(session);
+
+    session.sendSignal(SIGTERM);
+    waitForEnd(session);
+    expectTerminalBack(session);
+}
+
+TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
+{
+    pty::Session session(40, 20);
+    ASSERT_TRUE(session.readUntilShown("40 columns by 20 rows", 0, START_SECONDS)) << tail(session.output);
+    session.type("q");
+    int status = waitForEnd(session);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(session.output.find(BRICK), std::string::npos);
+    expectTerminalBack(session);
+}
+
+// Without a terminal on both standard input and output: one line on standard
+// error, status 1, and the terminal that is there is left alone.
+TEST(TerminalAbsentTest, WithoutATerminalBricksSaysSoInOneLineAndExitsOne)
+{
+    for (bool inputIsTerminal : {false, true}) {
+        SCOPED_TRACE(inputIsTerminal ? "output is /dev/null" : "input is /dev/null");
+        int master, slave;
+        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        termios before;
+        tcgetattr(slave, &before);
+        int errors[2];
+        ASSERT_EQ(pipe(errors), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            setsid();
+            int nothing = open("/dev/null", O_RDWR);
+            dup2(inputIsTerminal ? slave : nothing, STDIN_FILENO);
+            dup2(inputIsTerminal ? nothing : slave, STDOUT_FILENO);
+            dup2(errors[1], STDERR_FILENO);
+            char *const argv[] = {const_cast<char *>("bricks"), nullptr};
+            execve(BRICKS_PATH, argv, const_cast<char *const *>(pty::ENVIRONMENT));
+            _exit(127);
+        }
+        close(errors[1]);
+
+        std::string said;
+        char bytes[512];
+        pollfd err = {errors[0], POLLIN, 0};
+        ssize_t n = 1;
+        while (n > 0 && poll(&err, 1, (int)(END_SECONDS * 1000)) > 0) {
+            n = read(errors[0], bytes, sizeof bytes);
+            if (n > 0) said.append(bytes, (size_t)n);
+        }
+        int status = 0;
+        if (n != 0) kill(child, SIGKILL);  // it hung: the failure below says so
+        waitpid(child, &status, 0);
+        EXPECT_EQ(n, 0) << "bricks did not end in time";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(pty::countOf(said, "\n"), 1) << said;
+        EXPECT_TRUE(endsWith(said, "\n")) << said;
+        EXPECT_NE(said.find("needs a terminal"), std::string::npos) << said;
+
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+        EXPECT_LE(read(master, bytes, sizeof bytes), 0) << "nothing is written to the terminal";
+        termios now;
+        tcgetattr(slave, &now);
+        EXPECT_EQ(now.c_lflag, before.c_lflag);
+        for (int fd : {master, slave, errors[0]}) close(fd);
+    }
+}
+
+}  // namespace
