@@ -83,8 +83,12 @@ void restoreTerminal()
     errno = savedErrno;
 }
 
-// Raw mode, the alternate screen and the cursor as the game last set it.
-void takeTerminal()
+void emitUnrecorded(const char *bytes, size_t length);
+
+// Raw mode, the alternate screen and the cursor as the game last set it. On
+// return from suspension the sequences go out at once; at start they wait in
+// the output for the first picture, which then goes out in one write.
+void takeTerminal(bool atStart)
 {
     int savedErrno = errno;
     sigset_t previous;
@@ -97,7 +101,10 @@ void takeTerminal()
         std::memcpy(sequence + length, HIDE_CURSOR, sizeof HIDE_CURSOR - 1);
         length += sizeof HIDE_CURSOR - 1;
     }
-    writeSafely(sequence, length);
+    if (atStart)
+        emitUnrecorded(sequence, length);
+    else
+        writeSafely(sequence, length);
     terminalTaken = 1;
     releaseSignals(previous);
     errno = savedErrno;
@@ -138,7 +145,7 @@ void onSuspend(int signo);
 void onContinue(int)
 {
     if (consoleOpen) {
-        takeTerminal();
+        takeTerminal(false);
         requestRedraw();
     }
 }
@@ -414,7 +421,7 @@ int openConsole()
     openWakePipe();
     installHandlers();
     consoleOpen = 1;
-    takeTerminal();
+    takeTerminal(true);
     redrawRequested = 0;
     if (!waitForRoom()) {
         closeConsole();
