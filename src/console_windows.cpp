@@ -2,6 +2,7 @@
 // runtime's console input and standard output for the characters.
 #include "bricks.h"
 
+#include <clocale>
 #include <conio.h>
 #include <cstdio>
 #include <cstdlib>
@@ -9,33 +10,86 @@
 
 namespace {
 
+constexpr UINT KOREAN_CODE_PAGE = 949;  // the game's texts are CP949 bytes
+
 int cursorX = 1, cursorY = 1;
+// False once a write outside the screen was dropped: the console's own cursor
+// then no longer stands where the next character belongs.
+bool consoleCursorInStep = true;
+
+UINT savedOutputCodePage = 0;
+volatile LONG consoleOpen = 0;  // also read by the control handler's thread
+
+char outputBuffer[4096];
 
 bool onScreen()
 {
     return cursorX >= 1 && cursorX <= SCREEN_COLUMNS && cursorY >= 1 && cursorY <= SCREEN_ROWS;
 }
 
+void placeConsoleCursor(int x, int y)
+{
+    std::fflush(stdout);  // what was written lands before the cursor moves
+    COORD Pos;
+    Pos.X = (SHORT)(x - 1);
+    Pos.Y = (SHORT)(y - 1);
+    SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), Pos);
+}
+
+// Shows the cursor and puts back the code page; only the first call acts.
+void restoreConsole()
+{
+    if (InterlockedExchange(&consoleOpen, 0) == 0) return;
+    std::fflush(stdout);
+    setCursorVisible(1);
+    SetConsoleOutputCP(savedOutputCodePage);
+}
+
+// Ctrl-C, Ctrl-Break, a closed window: put the console back, then let the
+// default handler end the process.
+BOOL WINAPI onConsoleEvent(DWORD)
+{
+    restoreConsole();
+    return FALSE;
+}
+
 }  // namespace
 
 int openConsole()
 {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
+        std::fprintf(stderr, "bricks: needs a console: standard output must be a console window\n");
+        return 0;
+    }
+    std::atexit(closeConsole);
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+    savedOutputCodePage = GetConsoleOutputCP();
+    consoleOpen = 1;
+
+    // The console shows the CP949 bytes as Korean whatever its code page was.
+    // Wine's C runtime passes double-byte characters through to the console
+    // only when its locale has the same code page and both bytes of a
+    // character reach it in one write, so standard output is fully buffered
+    // and flushed before every cursor move, sleep and wait. On a Windows
+    // console this changes nothing that is seen.
+    SetConsoleOutputCP(KOREAN_CODE_PAGE);
+    std::setlocale(LC_ALL, ".949");
+    std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     return 1;
 }
 
 void closeConsole()
 {
+    restoreConsole();
 }
 
 void moveCursor(int x, int y)
 {
-    std::fflush(stdout);  // what was written lands before the cursor moves
     cursorX = x;
     cursorY = y;
-    COORD Pos;
-    Pos.X = (SHORT)(x - 1);
-    Pos.Y = (SHORT)(y - 1);
-    SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), Pos);
+    placeConsoleCursor(x, y);
+    consoleCursorInStep = onScreen();
 }
 
 void setCursorVisible(int visible)
@@ -56,20 +110,24 @@ void clearScreen()
 
 void writeChar(char c)
 {
-    if (onScreen()) std::putchar(c);
+    if (!onScreen()) {
+        consoleCursorInStep = false;
+    } else {
+        if (!consoleCursorInStep) placeConsoleCursor(cursorX, cursorY);
+        consoleCursorInStep = true;
+        std::putchar(c);
+    }
     cursorX++;
 }
 
+// A line feed is a cursor move: written on the last row it would scroll the console.
 void writeText(const char *text)
 {
     for (; *text; text++) {
-        if (*text == '\n') {
-            std::putchar('\n');
-            cursorX = 1;
-            cursorY++;
-        } else {
+        if (*text == '\n')
+            moveCursor(1, cursorY + 1);
+        else
             writeChar(*text);
-        }
     }
 }
 
@@ -92,6 +150,8 @@ void sleepFor(int milliseconds)
 void waitForKey()
 {
     std::fflush(stdout);
+    // Keys typed during play do not end the wait.
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     std::system("PAUSE");
 }
 
