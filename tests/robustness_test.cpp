@@ -66,6 +66,9 @@ TEST(RobustnessTest, LaunchValuesThatSendTheBallOffTheField)
         {"up and left into the gap", 3, 20, -1, -1, script("j")},
         {"never moves", 40, 12, 0, 0, {}},
         {"on the status row", 40, 25, 2, 1, {}},
+        // Found by the fuzzer: a ball relaunched on row 25 is drawn over the status line.
+        {"on the status row, over its text", 2, 25, -1, 3, {}},
+        {"on the status row, up and left", 4, 25, -4, -4, {}},
         {"below the grid", 40, 30, 2, 1, {}},
         {"above the grid", 40, -3, 1, 1, {}},
         {"beside the grid", 90, 10, -2, 1, {}},
