@@ -123,7 +123,7 @@ struct Checker {
     {
         int frameNo = (int)fake::console.sleeps.size();
         moment = "in frame " + std::to_string(frameNo);
-        if (++polls != frameNo + 1) fail("the keyboard was polled more than once in a frame");
+        if (++polls != frameNo + 1) fail("the keyboard was not polled once a frame");
         // Before the first frame has written it the status line may be blank.
         fake::Status now = frameNo == 0 ? previous : fake::statusShown(fake::screenNow());
         checkGrid();
@@ -136,7 +136,7 @@ struct Checker {
     {
         int frames = (int)fake::console.sleeps.size();
         moment = "at the end of frame " + std::to_string(frames - 1);
-        if (polls != frames) fail("the keyboard was not polled in every frame");
+        if (polls != frames) fail("the keyboard was not polled once a frame");
         fake::Status now = fake::statusShown(fake::screenNow());
         checkGrid();
         checkStatus(now);
@@ -152,7 +152,7 @@ struct Checker {
     void atLimit()
     {
         moment = "in frame " + std::to_string((int)fake::console.sleeps.size() - 1);
-        if (polls != (int)fake::console.sleeps.size()) fail("the keyboard was not polled in every frame");
+        if (polls != (int)fake::console.sleeps.size()) fail("the keyboard was not polled once a frame");
         checkGrid();
         checkBall();
     }
