@@ -17,13 +17,16 @@ void reset()
     console.open = false;
     console.clears = 0;
     console.droppedWrites = 0;
+    console.starsWritten.clear();
     console.keys.clear();
     console.sleeps.clear();
     console.frames.clear();
+    console.recordFrames = true;
     console.waitsForKey = 0;
     console.redrawPending = false;
     console.sleepLimit = 100000;
     console.onSleep = nullptr;
+    console.onKeyPoll = nullptr;
 }
 
 void pushKeys(const std::string &keys)
@@ -110,6 +113,7 @@ void clearScreen()
 void writeChar(char c)
 {
     int x = console.cursorX, y = console.cursorY;
+    if (c == '*') console.starsWritten.emplace_back(x, y);
     if (x >= 1 && x <= 80 && y >= 1 && y <= 25)
         console.screen[y - 1][x - 1] = c;
     else
@@ -129,6 +133,7 @@ void writeText(const char *text)
 
 int keyWaiting()
 {
+    if (console.onKeyPoll) console.onKeyPoll();
     return !console.keys.empty();
 }
 
@@ -143,7 +148,7 @@ int readKey()
 void sleepFor(int milliseconds)
 {
     console.sleeps.push_back(milliseconds);
-    console.frames.push_back(fake::screenNow());
+    if (console.recordFrames) console.frames.push_back(fake::screenNow());
     if ((long)console.sleeps.size() > console.sleepLimit) throw fake::SleepLimitReached();
     if (console.onSleep) console.onSleep((int)console.sleeps.size());
 }

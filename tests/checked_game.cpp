@@ -1,0 +1,200 @@
+#include "checked_game.h"
+
+#include <cstring>
+#include <memory>
+
+#include "bricks.h"
+#include "fake_console.h"
+
+namespace checked {
+
+namespace {
+
+constexpr int START_LIVES = 5;
+constexpr int WINNING_SCORE = 300;
+constexpr int BRICK_POINTS = 10;
+constexpr int BRICKS_AT_START = 228;
+
+// The paddle's left end runs from column 1 to 68; its solid cells then reach
+// columns 1 to 75 of row 23 and 0 to 76 of row 24. No other cell ever turns
+// from wall to empty or back.
+constexpr int PADDLE_ROW = 23;
+constexpr int PADDLE_LEFTMOST = 1;
+constexpr int PADDLE_RIGHTMOST = 68;
+
+// With main's launch values the ball may pass a cell or two beyond the grid's
+// edges (column 81 and 82 after a brick beside the right wall) but no further.
+constexpr int STRAY_LIMIT = 2;
+
+bool inPaddleReach(int x, int y)
+{
+    if (y == PADDLE_ROW) return x >= PADDLE_LEFTMOST && x <= PADDLE_RIGHTMOST + 7;
+    if (y == PADDLE_ROW + 1) return x >= PADDLE_LEFTMOST - 1 && x <= PADDLE_RIGHTMOST + 8;
+    return false;
+}
+
+bool isMainLaunch(const Play &play)
+{
+    return play.startX == 20 && play.startY == 10 && play.stepX == 2 && play.stepY == 1;
+}
+
+int bricksIn(const char *grid)
+{
+    int bricks = 0;
+    for (int i = 0; i < MAP_CELLS; i++) bricks += grid[i] == CELL_BRICK;
+    return bricks;
+}
+
+// Whether a cell may change from one code to the other between two checks.
+bool allowedChange(int x, int y, int was, int is)
+{
+    bool brickStruck = was == CELL_BRICK && is == CELL_EMPTY;
+    bool paddleMoved = inPaddleReach(x, y) && (was == CELL_EMPTY || was == CELL_WALL) &&
+                       (is == CELL_EMPTY || is == CELL_WALL);
+    return brickStruck || paddleMoved;
+}
+
+// Checks the game's state once a frame, when the game polls the keyboard, and
+// once it has returned. The poll comes after the paddle has been redrawn and
+// before the ball is: the status line shows what the previous frame left,
+// untouched by a ball drawn on row 25, and no brick has been struck since.
+struct Checker {
+    const Play &play;
+    const char *grid;
+    std::string previousGrid;
+    int bricks;  // kept up to date from the cells that change
+    fake::Status previous = {START_LIVES, 0};
+    int polls = 0;
+    std::string moment = "before the first frame";
+    std::string broken;
+
+    Checker(const Play &p, const char *g) : play(p), grid(g), previousGrid(g, MAP_CELLS), bricks(bricksIn(g)) {}
+
+    void fail(const std::string &what)
+    {
+        if (broken.empty()) broken = moment + ": " + what;
+    }
+
+    void checkStatus(fake::Status now)
+    {
+        if (now.lives < 0 || now.score < 0) return fail("the status line cannot be read");
+        int rise = now.score - previous.score;
+        if (rise != 0 && rise != BRICK_POINTS)
+            fail("the score went from " + std::to_string(previous.score) + " to " + std::to_string(now.score));
+        int fall = previous.lives - now.lives;
+        if (fall != 0 && fall != 1)
+            fail("the lives went from " + std::to_string(previous.lives) + " to " + std::to_string(now.lives));
+        if (bricks + now.score / BRICK_POINTS != BRICKS_AT_START)
+            fail(std::to_string(bricks) + " bricks are left at a score of " + std::to_string(now.score));
+        previous = now;
+    }
+
+    // Only rows that differ are looked at cell by cell: this runs every frame.
+    void checkGrid()
+    {
+        for (int y = 0; y < MAP_ROWS; y++) {
+            int start = y * MAP_COLUMNS;
+            if (std::memcmp(&previousGrid[start], grid + start, MAP_COLUMNS) == 0) continue;
+            for (int x = 0; x < MAP_COLUMNS; x++) {
+                int was = previousGrid[start + x], is = grid[start + x];
+                if (was == is) continue;
+                bricks += (is == CELL_BRICK) - (was == CELL_BRICK);
+                if (!allowedChange(x, y, was, is))
+                    fail("cell (" + std::to_string(x) + ", " + std::to_string(y) + ") went from " +
+                         std::to_string(was) + " to " + std::to_string(is));
+                previousGrid[start + x] = (char)is;
+            }
+        }
+    }
+
+    void checkBall()
+    {
+        auto &stars = fake::console.starsWritten;
+        if (isMainLaunch(play))
+            for (auto [x, y] : stars)
+                if (x < -STRAY_LIMIT || x > MAP_COLUMNS - 1 + STRAY_LIMIT || y < -STRAY_LIMIT ||
+                    y > MAP_ROWS - 1 + STRAY_LIMIT)
+                    fail("the ball was drawn at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        stars.clear();
+    }
+
+    // Frame n polls after n sleeps, once the frames before it are done.
+    void atPoll()
+    {
+        int frameNo = (int)fake::console.sleeps.size();
+        moment = "in frame " + std::to_string(frameNo);
+        if (++polls != frameNo + 1) fail("the keyboard was not polled once a frame");
+        // Before the first frame has written it the status line may be blank.
+        fake::Status now = frameNo == 0 ? previous : fake::statusShown(fake::screenNow());
+        checkGrid();
+        checkStatus(now);
+        if (now.lives <= 0 || now.score >= WINNING_SCORE) fail("the game went on when it was over");
+        checkBall();
+    }
+
+    void atEnd(GameResult result)
+    {
+        int frames = (int)fake::console.sleeps.size();
+        moment = "at the end of frame " + std::to_string(frames - 1);
+        if (polls != frames) fail("the keyboard was not polled once a frame");
+        fake::Status now = fake::statusShown(fake::screenNow());
+        checkGrid();
+        checkStatus(now);
+        checkBall();
+        GameResult expected = now.lives == 0 ? 'l' : now.score >= WINNING_SCORE ? 'w' : 0;
+        if (expected == 0)
+            fail("the game ended with lives " + std::to_string(now.lives) + " and score " + std::to_string(now.score));
+        else if (result != expected)
+            fail(std::string("the game ended as '") + result + "', not '" + expected + "'");
+    }
+
+    // The frame was stopped in its sleep, after its ball was drawn.
+    void atLimit()
+    {
+        moment = "in frame " + std::to_string((int)fake::console.sleeps.size() - 1);
+        if (polls != (int)fake::console.sleeps.size()) fail("the keyboard was not polled once a frame");
+        checkGrid();
+        checkBall();
+    }
+};
+
+FrameInput inputAt(const Play &play, int frameNo)
+{
+    return frameNo < (int)play.inputs.size() ? play.inputs[frameNo] : FrameInput();
+}
+
+// The key for this frame, waiting when the game polls; a redraw is asked for
+// ahead of the frame, which looks for it before anything else.
+void feedFrame(const Play &play, int frameNo)
+{
+    if (inputAt(play, frameNo).key != NO_KEY) fake::console.keys.push_back(inputAt(play, frameNo).key);
+    if (inputAt(play, frameNo + 1).redraw) fake::console.redrawPending = true;
+}
+
+}  // namespace
+
+std::string playChecked(const Play &play)
+{
+    fake::reset();
+    std::unique_ptr<char[]> grid(new char[MAP_CELLS]());
+    resetMap(grid.get());
+
+    Checker checker(play, grid.get());
+    fake::console.sleepLimit = play.frameLimit;
+    fake::console.recordFrames = false;  // only the screen as it stands is looked at
+    fake::console.onKeyPoll = [&] {
+        checker.atPoll();
+        feedFrame(play, (int)fake::console.sleeps.size());
+    };
+    fake::console.redrawPending = inputAt(play, 0).redraw;
+    try {
+        GameResult result = playGame(play.startX, play.startY, play.stepX, play.stepY, grid.get());
+        checker.atEnd(result);
+    } catch (const fake::SleepLimitReached &) {
+        checker.atLimit();
+    }
+    fake::console.onKeyPoll = nullptr;
+    return checker.broken;
+}
+
+}  // namespace checked

@@ -1,0 +1,99 @@
+// Whole games with odd launch values and key streams, each checked after every
+// frame: the grid is touched only inside its block, bricks and score agree,
+// lives and score move only the right way, and the result matches them.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "checked_game.h"
+
+namespace {
+
+constexpr int FRAME_LIMIT = 2000;
+
+// One character per frame: '.' no key, '~' the picture is to be redrawn, any
+// other character is that key.
+std::vector<checked::FrameInput> script(const std::string &frames, int times = 1)
+{
+    std::vector<checked::FrameInput> inputs;
+    for (int t = 0; t < times; t++)
+        for (char c : frames) {
+            checked::FrameInput input;
+            if (c == '~')
+                input.redraw = true;
+            else if (c != '.')
+                input.key = (unsigned char)c;
+            inputs.push_back(input);
+        }
+    return inputs;
+}
+
+struct Case {
+    const char *what;
+    int startX, startY, stepX, stepY;
+    std::vector<checked::FrameInput> inputs;
+};
+
+void expectEveryRuleHolds(const std::vector<Case> &cases)
+{
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << ": launch (" << c.startX << ", " << c.startY << ", "
+                                        << c.stepX << ", " << c.stepY << ")");
+        checked::Play play = {c.startX, c.startY, c.stepX, c.stepY, c.inputs, FRAME_LIMIT};
+        EXPECT_EQ(checked::playChecked(play), "");
+    }
+}
+
+TEST(RobustnessTest, MainsLaunchWithAnyKeys)
+{
+    expectEveryRuleHolds({
+        {"no key", 20, 10, 2, 1, {}},
+        {"paddle to the left wall, opening the gap", 20, 10, 2, 1, script("j")},
+        {"paddle to the right wall", 20, 10, 2, 1, script("l")},
+        {"paddle back and forth", 20, 10, 2, 1, script("l..........j..........", 40)},
+        {"every key byte in turn", 20, 10, 2, 1, script(std::string("\x01\x7f\x80\xff jlJL\x1b[A", 12), 100)},
+        {"redrawn every frame", 20, 10, 2, 1, script("~", 300)},
+    });
+}
+
+TEST(RobustnessTest, LaunchValuesThatSendTheBallOffTheField)
+{
+    expectEveryRuleHolds({
+        {"steps over row 25", 20, 10, 1, 2, {}},
+        {"steep and fast", 40, 5, 1, 4, script("j")},
+        {"speed 3", 20, 10, 3, 1, script("l")},
+        {"straight up", 40, 12, 0, -1, {}},
+        {"up and left into the gap", 3, 20, -1, -1, script("j")},
+        {"never moves", 40, 12, 0, 0, {}},
+        {"on the status row", 40, 25, 2, 1, {}},
+        // Found by the fuzzer: a ball relaunched on row 25 is drawn over the status line.
+        {"on the status row, over its text", 2, 25, -1, 3, {}},
+        {"on the status row, up and left", 4, 25, -4, -4, {}},
+        {"below the grid", 40, 30, 2, 1, {}},
+        {"above the grid", 40, -3, 1, 1, {}},
+        {"beside the grid", 90, 10, -2, 1, {}},
+        {"left of the grid", -5, 10, 2, 1, {}},
+        {"in the right wall", 80, 3, -1, 1, {}},
+        {"in the bricks", 30, 3, 2, -1, {}},
+        {"among the bricks, soon won", 3, 2, -2, -1, {}},
+        {"along a row of bricks, won", 4, 2, 1, 0, script("l")},
+    });
+}
+
+TEST(RobustnessTest, ExtremeLaunchValues)
+{
+    expectEveryRuleHolds({
+        {"largest start", INT_MAX, INT_MAX, 2, 1, {}},
+        {"smallest start", INT_MIN, INT_MIN, 2, 1, {}},
+        {"largest column", INT_MAX, 10, -1, 1, {}},
+        {"smallest row", 40, INT_MIN, 1, 1, {}},
+        {"largest steps", 20, 10, INT_MAX, INT_MAX, {}},
+        {"smallest steps", 20, 10, INT_MIN, INT_MIN, {}},
+        {"smallest step across", 20, 10, INT_MIN, 1, {}},
+        {"smallest step down", 20, 10, 1, INT_MIN, {}},
+        {"large speed, small slope", 20, 10, 1000000, 1, {}},
+        {"where floats stop counting", 1 << 24, 10, 1, 0, {}},
+    });
+}
+
+}  // namespace
