@@ -89,6 +89,16 @@ int waitForEnd(pty::Session &session)
     return ended ? status : -1;
 }
 
+// At the closing prompt: one key ends bricks with status 0 and the terminal back.
+void endWithAKey(pty::Session &session)
+{
+    session.type("x");
+    int status = waitForEnd(session);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expectTerminalBack(session);
+}
+
 TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTerminalBack)
 {
     pty::Session session(80, 25);
@@ -101,11 +111,7 @@ TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTer
     EXPECT_EQ(session.output.find("\xC6\xD0\xB9\xE8"), std::string::npos) << "no CP949 bytes reach a UTF-8 terminal";
     expectRawMode(session);
 
-    session.type("x");
-    int status = waitForEnd(session);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    expectTerminalBack(session);
+    endWithAKey(session);
 }
 
 // A terminating signal or a crash: the terminal comes back, then bricks ends
@@ -177,11 +183,7 @@ TEST(TerminalSuspendTest, CtrlZAtTheClosingScreenShowsTheMessageAgainOnReturn)
     EXPECT_NE(session.output.find(LOST_IN_UTF8, resumed), std::string::npos);
     expectRawMode(session);
 
-    session.type("x");
-    int status = waitForEnd(session);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    expectTerminalBack(session);
+    endWithAKey(session);
 }
 
 TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLargeEnough)
