@@ -100,6 +100,3 @@ int keyWaiting();  // non-zero when a key is waiting; never blocks
 int readKey();     // the waiting key's byte, without echo
 void sleepFor(int milliseconds);
 void waitForKey();  // prints a one-line prompt, returns after one key
-// Non-zero once after the picture was lost (a resize, a return from suspension)
-// and must be drawn again whole.
-int redrawWanted();

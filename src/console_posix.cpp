@@ -7,6 +7,7 @@
 // as it was; Ctrl-Z gives it back while the game is stopped and takes it again
 // on return; a resize or a return asks for the whole picture to be drawn again.
 #include "bricks.h"
+#include "screen.h"
 
 #include <cerrno>
 #include <clocale>
@@ -19,6 +20,9 @@
 #include <iconv.h>
 #include <langinfo.h>
 #include <poll.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -222,122 +226,49 @@ bool waitForKeyOrWake()
 }
 
 // ---- Output ----------------------------------------------------------------
+// The program draws into the screen record; each flush sends the terminal
+// what changed since the last, after any mode sequences, in one write.
 
-char output[1 << 16];  // holds a whole first drawing of the field
+char output[screen::MAX_UPDATE + 4096];
 size_t outputLength = 0;
 
-int cursorX = 1, cursorY = 1;
-
-// CP949 text is converted to the terminal's character set; where that is not
-// possible the bytes go out as they are.
+// CP949 characters are converted to the terminal's character set; where that
+// is not possible the bytes go out as they are.
 iconv_t toTerminal = (iconv_t)-1;
-char lastSource[256];
-size_t lastSourceLength = 0;
-char lastConverted[1024];
-size_t lastConvertedLength = 0;
 
-// What was shown since the screen was last cleared, while it is short: the
-// closing screen and the size notice are shown again from it after a resize or
-// a return from suspension.
-char shownSinceClear[4096];
-size_t shownLength = 0;
-bool shownComplete = true;
-
-void flushOutput()
+size_t encodeForTerminal(const char *character, size_t length, char *out, size_t room)
 {
-    writeSafely(output, outputLength);  // a terminal that is gone shows nothing more
-    outputLength = 0;
+    char *in = const_cast<char *>(character);
+    iconv(toTerminal, nullptr, nullptr, nullptr, nullptr);
+    size_t outLeft = room;
+    if (iconv(toTerminal, &in, &length, &out, &outLeft) == (size_t)-1 || length != 0) return 0;
+    return room - outLeft;
 }
 
 void emitUnrecorded(const char *bytes, size_t length)
 {
-    if (outputLength + length > sizeof output) flushOutput();
-    if (length > sizeof output) {
-        writeSafely(bytes, length);
-        return;
+    if (outputLength + length > sizeof output - screen::MAX_UPDATE) {
+        writeSafely(output, outputLength);
+        outputLength = 0;
     }
     std::memcpy(output + outputLength, bytes, length);
     outputLength += length;
 }
 
-void emit(const char *bytes, size_t length)
+// What is waiting goes out, without the record's changes.
+void sendOutput()
 {
-    emitUnrecorded(bytes, length);
-    if (shownLength + length > sizeof shownSinceClear) {
-        shownComplete = false;
-        return;
-    }
-    std::memcpy(shownSinceClear + shownLength, bytes, length);
-    shownLength += length;
+    writeSafely(output, outputLength);  // a terminal that is gone shows nothing more
+    outputLength = 0;
 }
 
-void emit(const char *text)
+// A lost picture (a resize, a return from suspension, Ctrl-L) is painted
+// again whole from the record.
+void flushOutput()
 {
-    emit(text, std::strlen(text));
-}
-
-void emitCursorMove(int x, int y)
-{
-    char sequence[32];
-    int length = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", y, x);
-    emit(sequence, (size_t)length);
-}
-
-bool isAscii(const char *text, size_t length)
-{
-    for (size_t i = 0; i < length; i++)
-        if ((unsigned char)text[i] >= 0x80) return false;
-    return true;
-}
-
-// The title is written every frame, so the last conversion is kept.
-void emitConverted(const char *text, size_t length)
-{
-    if (toTerminal == (iconv_t)-1 || isAscii(text, length) || length > sizeof lastSource) {
-        emit(text, length);
-        return;
-    }
-    if (length != lastSourceLength || std::memcmp(text, lastSource, length) != 0) {
-        char *in = const_cast<char *>(text);
-        size_t inLeft = length;
-        char *out = lastConverted;
-        size_t outLeft = sizeof lastConverted;
-        iconv(toTerminal, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(toTerminal, &in, &inLeft, &out, &outLeft) == (size_t)-1) {
-            emit(text, length);
-            return;
-        }
-        std::memcpy(lastSource, text, length);
-        lastSourceLength = length;
-        lastConvertedLength = sizeof lastConverted - outLeft;
-    }
-    emit(lastConverted, lastConvertedLength);
-}
-
-bool onScreen(int x, int y)
-{
-    return x >= 1 && x <= SCREEN_COLUMNS && y >= 1 && y <= SCREEN_ROWS;
-}
-
-// One row's worth of text at the cursor, with the part outside the screen left out.
-void writeRun(const char *text, size_t length)
-{
-    int first = cursorX;
-    size_t skip = first < 1 ? (size_t)(1 - first) : 0;
-    int last = first + (int)length - 1;
-    if (last > SCREEN_COLUMNS) last = SCREEN_COLUMNS;
-    cursorX += (int)length;
-    if (cursorY < 1 || cursorY > SCREEN_ROWS || skip >= length || last < first + (int)skip) return;
-    emitCursorMove(first + (int)skip, cursorY);
-    emitConverted(text + skip, (size_t)(last - first + 1) - skip);
-}
-
-// Shows again what was shown since the last clear, when that is known.
-void showAgain()
-{
-    if (!shownComplete) return;
-    emitUnrecorded("\x1b[H\x1b[2J", 7);
-    emitUnrecorded(shownSinceClear, shownLength);
+    if (takeRedrawRequest()) screen::forget();
+    outputLength += screen::update(output + outputLength);
+    sendOutput();
 }
 
 // ---- Terminal size -----------------------------------------------------------
@@ -370,7 +301,7 @@ void showSizeNotice(int columns, int rows)
                                "Make it larger to start the game, or press q to leave.",
                                SCREEN_COLUMNS, SCREEN_ROWS, columns, rows);
     emitUnrecorded(notice, (size_t)length);
-    flushOutput();
+    sendOutput();
 }
 
 // Until the terminal is large enough, says so and waits; false when the
@@ -393,7 +324,7 @@ bool waitForRoom()
         if (largeEnough(columns, rows)) break;
         showSizeNotice(columns, rows);
     }
-    emitUnrecorded("\x1b[H\x1b[2J", 7);
+    screen::forget();
     return true;
 }
 
@@ -409,6 +340,10 @@ int openConsole()
     }
     std::setlocale(LC_CTYPE, "");
     toTerminal = iconv_open(nl_langinfo(CODESET), "CP949");
+    screen::reset(toTerminal == (iconv_t)-1 ? nullptr : encodeForTerminal);
+#ifdef __linux__
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake from each frame's sleep as close to time as the system can
+#endif
 
     rawTermios = savedTermios;
     rawTermios.c_lflag &= ~(tcflag_t)(ICANON | ECHO);  // ISIG stays: Ctrl-C and Ctrl-Z still work
@@ -441,44 +376,30 @@ void closeConsole()
 
 void moveCursor(int x, int y)
 {
-    cursorX = x;
-    cursorY = y;
+    screen::moveTo(x, y);
 }
 
 void setCursorVisible(int visible)
 {
     cursorHidden = !visible;
-    emit(visible ? "\x1b[?25h" : "\x1b[?25l");
+    emitUnrecorded(visible ? "\x1b[?25h" : "\x1b[?25l", 6);
 }
 
-// Blanks the whole terminal, which covers the 80x25 screen and more.
+// Blanks the whole picture; the terminal is cleared whole at the next flush.
 void clearScreen()
 {
     moveCursor(1, 1);
-    emit("\x1b[H\x1b[2J");
-    shownLength = 0;
-    shownComplete = true;
+    screen::clear();
 }
 
 void writeChar(char c)
 {
-    if (onScreen(cursorX, cursorY)) {
-        emitCursorMove(cursorX, cursorY);
-        emit(&c, 1);
-    }
-    cursorX++;
+    screen::writeChar(c);
 }
 
 void writeText(const char *text)
 {
-    for (;;) {
-        const char *lineFeed = std::strchr(text, '\n');
-        size_t length = lineFeed ? (size_t)(lineFeed - text) : std::strlen(text);
-        writeRun(text, length);
-        if (!lineFeed) return;
-        moveCursor(1, cursorY + 1);
-        text = lineFeed + 1;
-    }
+    screen::writeText(text);
 }
 
 int keyWaiting()
@@ -487,11 +408,15 @@ int keyWaiting()
     return poll(&in, 1, 0) > 0;
 }
 
+constexpr int CTRL_L = 0x0C;
+
+// Ctrl-L is a key like any other to the game; the picture is painted again as well.
 int readKey()
 {
     unsigned char key = 0;
     while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
     }
+    if (key == CTRL_L) screen::forget();
     return key;
 }
 
@@ -504,21 +429,13 @@ void sleepFor(int milliseconds)
     }
 }
 
-// After a resize or a return from suspension the closing screen is shown again.
+// After a resize or a return from suspension the closing screen is painted again.
 void waitForKey()
 {
     writeText("Press any key to continue . . . ");
     flushOutput();
     tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during play do not end the wait
-    while (!waitForKeyOrWake()) {
-        if (takeRedrawRequest()) showAgain();
-        flushOutput();
-    }
+    while (!waitForKeyOrWake()) flushOutput();
     readKey();
-    emit("\r\n");
-}
-
-int redrawWanted()
-{
-    return takeRedrawRequest() ? 1 : 0;
+    emitUnrecorded("\r\n", 2);
 }

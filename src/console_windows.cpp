@@ -154,8 +154,3 @@ void waitForKey()
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     std::system("PAUSE");
 }
-
-int redrawWanted()
-{
-    return 0;
-}

@@ -41,15 +41,6 @@ bool ballOutOfPlay(const BallState &ball)
     return row > MAP_BOTTOM || row < 0;
 }
 
-// After a resize or a return from suspension: everything the player should see.
-void redrawPicture(const char *grid, const BallState &ball, int lives, int score)
-{
-    clearScreen();
-    drawMap(grid);
-    drawBall(ball.prevX, ball.prevY, '*');
-    drawTitleAndStatus(lives, score);
-}
-
 }  // namespace
 
 void aimBall(int stepX, int stepY, float &dirX, float &dirY, int &speed)
@@ -85,7 +76,6 @@ GameResult playGame(int startX, int startY, int stepX, int stepY, char *grid)
     int lives = START_LIVES;
     int score = 0;
     for (int frameNo = 0;; frameNo++) {
-        if (redrawWanted()) redrawPicture(grid, ball, lives, score);
         stepPaddle(paddle, grid);
 
         bool drawingFrame = frameNo % speed == 0;

@@ -157,10 +157,3 @@ void waitForKey()
 {
     console.waitsForKey++;
 }
-
-int redrawWanted()
-{
-    bool wanted = console.redrawPending;
-    console.redrawPending = false;
-    return wanted;
-}

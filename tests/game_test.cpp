@@ -155,23 +155,4 @@ TEST_F(GameTest, ABallThatLeavesTheFieldCostsALife)
     }
 }
 
-TEST_F(GameTest, ARedrawShowsTheWholePictureAgain)
-{
-    fake::console.sleepLimit = 12;
-    EXPECT_THROW(playGame(20, 10, 2, 1, grid), fake::SleepLimitReached);
-    std::vector<std::string> undisturbed = fake::console.frames;
-
-    fake::reset();
-    std::memset(grid, 0, sizeof grid);
-    resetMap(grid);
-    fake::console.sleepLimit = 12;
-    fake::console.onSleep = [](int sleeps) {
-        if (sleeps != 7) return;
-        std::memset(fake::console.screen, '?', sizeof fake::console.screen);  // the picture is lost
-        fake::console.redrawPending = true;
-    };
-    EXPECT_THROW(playGame(20, 10, 2, 1, grid), fake::SleepLimitReached);
-    for (size_t k = 7; k < undisturbed.size(); k++) EXPECT_EQ(fake::console.frames[k], undisturbed[k]) << "frame " << k;
-}
-
 }  // namespace

@@ -1,0 +1,244 @@
+// The screen record: the picture drawn, what the terminal shows, and the
+// fewest bytes that turn the one into the other.
+#include "screen.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace screen {
+
+namespace {
+
+constexpr int COLUMNS = 80;
+constexpr int ROWS = 25;
+
+constexpr unsigned char RIGHT_HALF = 0;  // the second column of a two-column character
+constexpr unsigned char NARROW = 1;
+constexpr unsigned char WIDE = 2;
+constexpr unsigned char UNKNOWN = 3;  // a terminal cell that may show anything
+
+// One cell: a one-byte character, the lead and trail bytes of a two-column
+// CP949 character, or the right half of one.
+struct Cell {
+    unsigned char width;
+    char bytes[2];
+};
+
+constexpr Cell BLANK = {NARROW, {' ', 0}};
+constexpr Cell UNSURE = {UNKNOWN, {0, 0}};
+
+// Index 0 is unused so that columns and rows count from 1, as on the screen.
+Cell picture[ROWS + 1][COLUMNS + 2];
+Cell shown[ROWS + 1][COLUMNS + 2];
+
+Encoder encoder = nullptr;
+int cursorX = 1, cursorY = 1;     // where the program writes next
+int terminalX = 0, terminalY = 0;  // where the terminal's cursor stands; 0 when unknown
+bool clearWanted = true;
+
+bool sameCell(const Cell &a, const Cell &b)
+{
+    if (a.width != b.width || a.width == UNKNOWN) return false;
+    if (a.width == RIGHT_HALF) return true;
+    return a.bytes[0] == b.bytes[0] && (a.width == NARROW || a.bytes[1] == b.bytes[1]);
+}
+
+void blankAll(Cell (&cells)[ROWS + 1][COLUMNS + 2])
+{
+    for (auto &row : cells)
+        for (Cell &cell : row) cell = BLANK;
+}
+
+// Stores a character in a row. Overwriting half of a two-column character
+// leaves its other half as orphan: blank in the picture, and on the terminal
+// whatever that terminal makes of it (most blank it, some keep a stale half).
+void place(Cell *row, int x, const Cell &cell, const Cell &orphan)
+{
+    int last = cell.width == WIDE ? x + 1 : x;
+    if (row[x].width == RIGHT_HALF && x > 1) row[x - 1] = orphan;
+    if (row[last].width == WIDE && last < COLUMNS) row[last + 1] = orphan;
+    row[x] = cell;
+    if (cell.width == WIDE) row[x + 1] = Cell{RIGHT_HALF, {0, 0}};
+}
+
+bool isLeadByte(unsigned char c)
+{
+    return c >= 0x81 && c <= 0xFE;
+}
+
+bool isTrailByte(unsigned char c)
+{
+    return (c >= 0x41 && c <= 0x5A) || (c >= 0x61 && c <= 0x7A) || (c >= 0x81 && c <= 0xFE);
+}
+
+// Draws one character at the cursor and moves the cursor past it; a character
+// that does not fit wholly on the screen is left out.
+void draw(const Cell &cell)
+{
+    int width = cell.width;
+    bool fits = cursorY >= 1 && cursorY <= ROWS && cursorX >= 1 && cursorX + width - 1 <= COLUMNS;
+    if (fits) place(picture[cursorY], cursorX, cell, BLANK);
+    if (cursorX <= COLUMNS) cursorX += width;  // no further once past the edge, so it never overflows
+}
+
+// A control character would move the terminal's cursor behind the record's back.
+char printable(char c)
+{
+    unsigned char u = (unsigned char)c;
+    return u < 0x20 || u == 0x7F ? '?' : c;
+}
+
+// ---- Update --------------------------------------------------------------
+
+char *out = nullptr;
+size_t outLength = 0;
+
+void append(const char *bytes, size_t length)
+{
+    std::memcpy(out + outLength, bytes, length);
+    outLength += length;
+}
+
+size_t formatMove(char *sequence, int x, int y)
+{
+    if (y == terminalY && terminalX > 0 && x > terminalX)
+        return (size_t)(x == terminalX + 1 ? std::snprintf(sequence, 16, "\x1b[C")
+                                           : std::snprintf(sequence, 16, "\x1b[%dC", x - terminalX));
+    if (x == 1 && y == 1) return (size_t)std::snprintf(sequence, 16, "\x1b[H");
+    if (x == 1) return (size_t)std::snprintf(sequence, 16, "\x1b[%dH", y);
+    return (size_t)std::snprintf(sequence, 16, "\x1b[%d;%dH", y, x);
+}
+
+// The unchanged one-byte cells between the terminal's cursor and x on its row,
+// when writing them again is shorter than a cursor move.
+bool refillGap(int x, int y, size_t moveLength)
+{
+    if (y != terminalY || terminalX <= 0 || x <= terminalX || (size_t)(x - terminalX) > moveLength) return false;
+    for (int i = terminalX; i < x; i++) {
+        const Cell &cell = picture[y][i];
+        if (cell.width != NARROW || (unsigned char)cell.bytes[0] >= 0x80) return false;
+    }
+    for (int i = terminalX; i < x; i++) append(picture[y][i].bytes, 1);
+    terminalX = x;
+    return true;
+}
+
+void moveTerminalCursor(int x, int y)
+{
+    if (x == terminalX && y == terminalY) return;
+    char sequence[16];
+    size_t length = formatMove(sequence, x, y);
+    if (refillGap(x, y, length)) return;
+    append(sequence, length);
+    terminalX = x;
+    terminalY = y;
+}
+
+void sendCell(const Cell &cell)
+{
+    size_t length = cell.width == WIDE ? 2 : 1;
+    if (length == 2 || (unsigned char)cell.bytes[0] >= 0x80) {
+        char encoded[16];
+        size_t n = encoder ? encoder(cell.bytes, length, encoded, sizeof encoded) : 0;
+        if (n > 0) {
+            append(encoded, n);
+            return;
+        }
+    }
+    append(cell.bytes, length);
+}
+
+// Brings one cell of the terminal up to the picture, as the terminal itself
+// would take the character.
+void sendAt(int x, int y)
+{
+    const Cell &cell = picture[y][x];
+    moveTerminalCursor(x, y);
+    sendCell(cell);
+    place(shown[y], x, cell, UNSURE);
+    terminalX = x + cell.width;
+    if (terminalX > COLUMNS) terminalX = 0;  // the cursor waits at the edge: unknown until moved
+}
+
+}  // namespace
+
+void reset(Encoder encode)
+{
+    encoder = encode;
+    blankAll(picture);
+    blankAll(shown);
+    cursorX = cursorY = 1;
+    forget();
+}
+
+void moveTo(int x, int y)
+{
+    cursorX = x;
+    cursorY = y;
+}
+
+void writeChar(char c)
+{
+    draw(Cell{NARROW, {printable(c), 0}});
+}
+
+void writeText(const char *text)
+{
+    for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
+        if (*p == '\n') {
+            moveTo(1, cursorY + 1);
+        } else if (isLeadByte(*p) && isTrailByte(p[1])) {
+            draw(Cell{WIDE, {(char)p[0], (char)p[1]}});
+            p++;
+        } else {
+            draw(Cell{NARROW, {*p >= 0x80 ? '?' : printable((char)*p), 0}});
+        }
+    }
+}
+
+void clear()
+{
+    blankAll(picture);
+    clearWanted = true;
+}
+
+void forget()
+{
+    clearWanted = true;
+    terminalX = terminalY = 0;
+}
+
+size_t update(char *buffer)
+{
+    out = buffer;
+    outLength = 0;
+    if (clearWanted) {
+        append("\x1b[H\x1b[2J", 7);
+        blankAll(shown);
+        terminalX = terminalY = 1;
+        clearWanted = false;
+    }
+    for (int y = 1; y <= ROWS; y++)
+        for (int x = 1; x <= COLUMNS; x++) {
+            if (sameCell(picture[y][x], shown[y][x])) continue;
+            // A right half comes only with its character.
+            if (picture[y][x].width == RIGHT_HALF) {
+                if (x > 1) sendAt(x - 1, y);
+            } else {
+                sendAt(x, y);
+            }
+        }
+    return outLength;
+}
+
+const char *pictureAt(int x, int y)
+{
+    static char bytes[3];
+    std::memset(bytes, 0, sizeof bytes);
+    if (x < 1 || x > COLUMNS || y < 1 || y > ROWS) return bytes;
+    const Cell &cell = picture[y][x];
+    if (cell.width != RIGHT_HALF) std::memcpy(bytes, cell.bytes, cell.width);
+    return bytes;
+}
+
+}  // namespace screen

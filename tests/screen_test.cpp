@@ -1,0 +1,272 @@
+// The screen record: what each update sends, and that a real terminal
+// emulation fed those bytes shows exactly the picture drawn.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+#include <vterm.h>
+
+#include <random>
+#include <string>
+
+#include "screen.h"
+
+namespace {
+
+constexpr char KOREAN_TITLE[] = "  \xBA\xAE\xB5\xB9\xB1\xFA\xB1\xE2 \xB0\xD4\xC0\xD3  ";  // "  벽돌깨기 게임  "
+constexpr char BYEOK[] = "\xBA\xAE";  // 벽, two columns wide
+
+size_t toUtf8(const char *character, size_t length, char *out, size_t room)
+{
+    static iconv_t convert = iconv_open("UTF-8", "CP949");
+    char *in = const_cast<char *>(character);
+    size_t outLeft = room;
+    iconv(convert, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(convert, &in, &length, &out, &outLeft) == (size_t)-1) return 0;
+    return room - outLeft;
+}
+
+std::string update()
+{
+    static char bytes[screen::MAX_UPDATE];
+    return std::string(bytes, screen::update(bytes));
+}
+
+// A screen that the terminal already shows blank, with nothing waiting.
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        screen::reset(toUtf8);
+        EXPECT_EQ(update(), "\x1b[H\x1b[2J");
+    }
+};
+
+TEST_F(ScreenTest, AnUnchangedPictureSendsNothing)
+{
+    screen::moveTo(10, 5);
+    screen::writeText("abc");
+    update();
+    EXPECT_EQ(update(), "");
+    screen::moveTo(10, 5);
+    screen::writeText("abc");
+    screen::moveTo(30, 7);
+    screen::writeChar(' ');
+    EXPECT_EQ(update(), "") << "the same characters again, and a blank over a blank";
+}
+
+TEST_F(ScreenTest, ChangedCellsSendOneMoveAndTheirBytes)
+{
+    struct Case {
+        const char *name;
+        int x, y;
+        const char *text;
+        const char *sent;
+    } cases[] = {
+        {"one cell", 20, 10, "*", "\x1b[10;20H*"},
+        {"a run needs no second move", 34, 23, "===", "\x1b[23;34H==="},
+        {"column 1", 1, 25, "L", "\x1b[25HL"},
+        {"where the cursor already stands", 1, 1, "x", "x"},
+        {"the bottom-right cell", 80, 25, "#", "\x1b[25;80H#"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen::reset(toUtf8);
+        update();
+        screen::moveTo(c.x, c.y);
+        screen::writeText(c.text);
+        EXPECT_EQ(update(), c.sent);
+    }
+}
+
+TEST_F(ScreenTest, TheCursorIsMovedOnlyWhereItIsNotAlready)
+{
+    screen::moveTo(5, 3);
+    screen::writeChar('a');
+    screen::moveTo(6, 3);
+    screen::writeChar('b');
+    screen::moveTo(12, 3);
+    screen::writeChar('c');
+    screen::moveTo(7, 4);
+    screen::writeChar('d');
+    EXPECT_EQ(update(), "\x1b[3;5Hab\x1b[5Cc\x1b[4;7Hd")
+        << "the neighbour follows on, a gap on the same row is stepped over";
+
+    screen::moveTo(20, 8);
+    screen::writeText("x y");  // the unchanged blank between is cheaper to send again than a move
+    EXPECT_EQ(update(), "\x1b[8;20Hx y");
+}
+
+TEST_F(ScreenTest, TheKoreanTitleGoesOutOnceAndNotAgain)
+{
+    screen::moveTo(1, 1);
+    screen::writeText(KOREAN_TITLE);
+    EXPECT_EQ(update(), "  벽돌깨기 게임") << "the blanks before it are shorter than a move";
+    for (int frame = 0; frame < 3; frame++) {
+        screen::moveTo(1, 1);
+        screen::writeText(KOREAN_TITLE);
+        EXPECT_EQ(update(), "");
+    }
+    EXPECT_STREQ(screen::pictureAt(3, 1), BYEOK);
+    EXPECT_STREQ(screen::pictureAt(4, 1), "") << "the right half of a two-column character";
+}
+
+TEST_F(ScreenTest, ANarrowCharacterOverHalfOfAWideOneBlanksTheOtherHalf)
+{
+    for (int half : {0, 1}) {
+        SCOPED_TRACE(half ? "over the right half" : "over the left half");
+        screen::reset(toUtf8);
+        update();
+        screen::moveTo(10, 2);
+        screen::writeText(BYEOK);
+        update();
+        screen::moveTo(10 + half, 2);
+        screen::writeChar('x');
+        EXPECT_STREQ(screen::pictureAt(10 + half, 2), "x");
+        EXPECT_STREQ(screen::pictureAt(11 - half, 2), " ");
+        // The orphaned half is sent blank too: not every terminal blanks it itself.
+        EXPECT_EQ(update(), half ? "\x1b[2;10H x" : "\x1b[2;10Hx ");
+    }
+}
+
+TEST_F(ScreenTest, WritesOutsideTheScreenAreDropped)
+{
+    struct Case {
+        const char *name;
+        int x, y;
+        const char *text;
+        const char *sent;
+    } cases[] = {
+        {"row 0", 5, 0, "*", ""},
+        {"row 26", 5, 26, "*", ""},
+        {"column 0", 0, 5, "*", ""},
+        {"column 81", 81, 5, "*", ""},
+        {"far away", -1000000, 1000000, "*", ""},
+        {"a text across the left edge", -1, 4, "abcd", "\x1b[4Hcd"},
+        {"a text across the right edge", 78, 4, "abcd", "\x1b[4;78Habc"},
+        {"a wide character that does not fit", 80, 6, BYEOK, ""},
+        {"a line feed below the last row", 1, 25, "a\nb", "\x1b[25Ha"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen::reset(toUtf8);
+        update();
+        screen::moveTo(c.x, c.y);
+        screen::writeText(c.text);
+        EXPECT_EQ(update(), c.sent);
+    }
+}
+
+TEST_F(ScreenTest, AClearFollowedByAPictureSendsTheClearAndTheNonBlankCells)
+{
+    screen::moveTo(1, 12);
+    screen::writeText("old text");
+    update();
+    screen::clear();
+    screen::moveTo(3, 1);
+    screen::writeText("new");
+    EXPECT_EQ(update(), "\x1b[H\x1b[2J  new");
+}
+
+TEST_F(ScreenTest, ARepaintSendsEverything)
+{
+    screen::moveTo(2, 2);
+    screen::writeText("##");
+    screen::moveTo(20, 10);
+    screen::writeChar('*');
+    screen::moveTo(1, 1);
+    screen::writeText(BYEOK);
+    const std::string first = update();
+    screen::forget();
+    EXPECT_EQ(update(), "\x1b[H\x1b[2J벽\x1b[2;2H##\x1b[10;20H*");
+    EXPECT_EQ(update(), "") << first;
+}
+
+// ---- Against a terminal emulation -------------------------------------------
+
+// libvterm's picture of what the bytes sent so far show, row by row in UTF-8.
+class Terminal {
+public:
+    Terminal() : vt(vterm_new(25, 80))
+    {
+        vterm_set_utf8(vt, 1);
+        vts = vterm_obtain_screen(vt);
+        vterm_screen_reset(vts, 1);
+    }
+    ~Terminal() { vterm_free(vt); }
+    Terminal(const Terminal &) = delete;
+    Terminal &operator=(const Terminal &) = delete;
+
+    void feed(const std::string &bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
+
+    std::string row(int y) const
+    {
+        std::string text;
+        for (int x = 0; x < 80; x++) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(vts, VTermPos{y - 1, x}, &cell);
+            text += utf8(cell.chars[0] && cell.chars[0] != (uint32_t)-1 ? cell.chars[0] : ' ');
+            if (cell.width == 2) x++;  // the right half of a wide character
+        }
+        return text;
+    }
+
+private:
+    static std::string utf8(uint32_t c)
+    {
+        std::string s;
+        if (c < 0x80) {
+            s += (char)c;
+        } else if (c < 0x800) {
+            s += (char)(0xC0 | (c >> 6));
+            s += (char)(0x80 | (c & 0x3F));
+        } else {
+            s += (char)(0xE0 | (c >> 12));
+            s += (char)(0x80 | ((c >> 6) & 0x3F));
+            s += (char)(0x80 | (c & 0x3F));
+        }
+        return s;
+    }
+
+    VTerm *vt;
+    VTermScreen *vts;
+};
+
+std::string pictureRow(int y)
+{
+    std::string text;
+    for (int x = 1; x <= 80; x++) {
+        const char *cell = screen::pictureAt(x, y);
+        if (!*cell) continue;
+        char utf8[8];
+        size_t n = (unsigned char)cell[0] < 0x80 ? 0 : toUtf8(cell, 2, utf8, sizeof utf8);
+        text += n ? std::string(utf8, n) : std::string(cell);
+    }
+    return text;
+}
+
+// Random drawing of the game's own kinds, updated now and then: after every
+// update the terminal shows exactly the picture, wide characters included.
+TEST(ScreenEmulationTest, AfterEveryUpdateTheTerminalShowsThePicture)
+{
+    const char *pieces[] = {"*", " ", "#", "=============", "             ", KOREAN_TITLE, BYEOK,
+                            "LifePoint = 5    Score = 0", "ab\ncd"};
+    std::mt19937 random(2026);
+    Terminal terminal;
+    screen::reset(toUtf8);
+    for (int step = 0; step < 4000; step++) {
+        int choice = (int)(random() % 100);
+        if (choice == 0) {
+            screen::clear();
+        } else if (choice == 1) {
+            screen::forget();
+        } else {
+            screen::moveTo((int)(random() % 84) - 1, (int)(random() % 28) - 1);
+            screen::writeText(pieces[random() % (sizeof pieces / sizeof *pieces)]);
+        }
+        if (random() % 8 != 0) continue;
+        terminal.feed(update());
+        for (int y = 1; y <= 25; y++) ASSERT_EQ(terminal.row(y), pictureRow(y)) << "row " << y << ", step " << step;
+    }
+}
+
+}  // namespace
