@@ -48,8 +48,7 @@ constexpr char PROMPT[] = "Press any key to continue . . . ";
 
 bool consoleOpen = false;
 bool cursorVisible = true;
-bool terminalCursorKnown = false;  // whether the terminal's cursor is as last sent
-bool terminalCursorVisible = true;
+int cursorSent = -1;  // the visibility the terminal was last sent: 0, 1, or -1 for none yet
 
 char output[sizeof HIDE_CURSOR + screen::MAX_UPDATE];
 
@@ -57,12 +56,11 @@ char output[sizeof HIDE_CURSOR + screen::MAX_UPDATE];
 void flushOutput()
 {
     size_t length = 0;
-    if (!terminalCursorKnown || terminalCursorVisible != cursorVisible) {
+    if (cursorSent != (int)cursorVisible) {
         const char *sequence = cursorVisible ? SHOW_CURSOR : HIDE_CURSOR;
         length = std::strlen(sequence);
         std::memcpy(output, sequence, length);
-        terminalCursorKnown = true;
-        terminalCursorVisible = cursorVisible;
+        cursorSent = (int)cursorVisible;
     }
     length += screen::update(output + length);
     if (length > 0) showOnPage(output, length);
@@ -73,7 +71,7 @@ void flushOutput()
 int openConsole()
 {
     screen::reset(nullptr);  // CP949 goes to the page as it is; the page decodes it
-    terminalCursorKnown = false;
+    cursorSent = -1;
     consoleOpen = true;
     return 1;
 }
@@ -99,6 +97,7 @@ void setCursorVisible(int visible)
 
 void clearScreen()
 {
+    moveCursor(1, 1);
     screen::clear();
 }
 
@@ -124,7 +123,7 @@ int readKey()
     int key = takePageKey();
     if (key == REPAINT_KEY) {
         screen::forget();
-        terminalCursorKnown = false;
+        cursorSent = -1;
     }
     return key;
 }
@@ -141,9 +140,4 @@ void waitForKey()
     flushOutput();
     dropPageKeys();  // keys typed during play do not end the wait
     readKey();
-}
-
-int redrawWanted()
-{
-    return 0;
 }

@@ -70,7 +70,7 @@ function recordTerminal() {
 }
 
 async function openGame() {
-  const page = await browser.newPage({ viewport: { width: 860, height: 620 } });
+  const page = await browser.newPage({ viewport: { width: 860, height: 520 } });
   const requests = [];
   page.on('request', request => requests.push(request.url()));
   await page.addInitScript(recordTerminal);
@@ -165,13 +165,15 @@ test('with no key the game is lost, the closing wait takes a key, a new game is 
   const { page } = await openGame();
   try {
     const first = await waitForPicture(page, hasField);
-    await page.waitForTimeout(1500);
+    await page.waitForTimeout(1000);
     if (SCREENSHOT) await page.screenshot({ path: SCREENSHOT });
 
     const closing = await waitForPicture(page, p => rowText(p, 1).startsWith(LOST), { timeout: 12000 });
     assert.equal(rowText(closing, 2).trimEnd(), PROMPT);
     for (let y = 3; y <= 25; y++) assert.equal(rowText(closing, y).trim(), '', `row ${y} is blank`);
-    figures['no-key game, first picture to closing message'] = `${((closing.time - first.time) / 1000).toFixed(3)} s`;
+    const span = (closing.time - first.time) / 1000;
+    figures['no-key game, first picture to closing message'] =
+      `${span.toFixed(3)} s (${span >= 7.55 ? '+' : ''}${((span / 7.55 - 1) * 100).toFixed(2)}% on 7.55 s)`;
 
     const button = page.locator('#new-game');
     assert.ok(await button.isHidden(), 'no new game is offered while the game waits for its key');
@@ -189,12 +191,14 @@ test('with no key the game is lost, the closing wait takes a key, a new game is 
 });
 
 test('every file of the page is served from its folder', GAME_TIMEOUT, async () => {
-  let total = 0;
+  const sizes = [];
   for (const name of PAGE_FILES) {
     const response = await fetch(new URL(name, PAGE_URL));
     assert.equal(response.status, 200, name);
     const bytes = Buffer.from(await response.arrayBuffer());
-    total += gzipSync(bytes, { level: 9 }).length;
+    sizes.push([name, gzipSync(bytes, { level: 9 }).length]);
   }
-  figures['page size, gzip -9'] = `${(total / 1000).toFixed(1)} kB (${PAGE_FILES.join(', ')})`;
+  const total = sizes.reduce((sum, [, size]) => sum + size, 0);
+  const kB = size => `${(size / 1000).toFixed(1)} kB`;
+  figures['page size, gzip -9'] = `${kB(total)}: ${sizes.map(([name, size]) => `${name} ${kB(size)}`).join(', ')}`;
 });
