@@ -99,14 +99,38 @@ void append(const char *bytes, size_t length)
     outLength += length;
 }
 
+// A move by so many cells: nothing, one step, or a count.
+size_t formatStep(char *sequence, int count, char forward, char back)
+{
+    if (count == 0) return 0;
+    char direction = count > 0 ? forward : back;
+    if (count < 0) count = -count;
+    if (count == 1) return (size_t)std::snprintf(sequence, 16, "\x1b[%c", direction);
+    return (size_t)std::snprintf(sequence, 16, "\x1b[%d%c", count, direction);
+}
+
+// The shorter of an absolute move and, where the cursor is known, a move
+// relative to it (the ball mostly steps one row and a column or two).
 size_t formatMove(char *sequence, int x, int y)
 {
-    if (y == terminalY && terminalX > 0 && x > terminalX)
-        return (size_t)(x == terminalX + 1 ? std::snprintf(sequence, 16, "\x1b[C")
-                                           : std::snprintf(sequence, 16, "\x1b[%dC", x - terminalX));
-    if (x == 1 && y == 1) return (size_t)std::snprintf(sequence, 16, "\x1b[H");
-    if (x == 1) return (size_t)std::snprintf(sequence, 16, "\x1b[%dH", y);
-    return (size_t)std::snprintf(sequence, 16, "\x1b[%d;%dH", y, x);
+    size_t length;
+    if (x == 1 && y == 1)
+        length = (size_t)std::snprintf(sequence, 16, "\x1b[H");
+    else if (x == 1)
+        length = (size_t)std::snprintf(sequence, 16, "\x1b[%dH", y);
+    else
+        length = (size_t)std::snprintf(sequence, 16, "\x1b[%d;%dH", y, x);
+    if (terminalX <= 0 || terminalY <= 0) return length;
+
+    char relative[32];
+    size_t relativeLength = formatStep(relative, y - terminalY, 'B', 'A');
+    if (x == 1 && terminalX != 1)
+        relative[relativeLength++] = '\r';
+    else
+        relativeLength += formatStep(relative + relativeLength, x - terminalX, 'C', 'D');
+    if (relativeLength >= length) return length;
+    std::memcpy(sequence, relative, relativeLength);
+    return relativeLength;
 }
 
 // The unchanged one-byte cells between the terminal's cursor and x on its row,
@@ -126,7 +150,7 @@ bool refillGap(int x, int y, size_t moveLength)
 void moveTerminalCursor(int x, int y)
 {
     if (x == terminalX && y == terminalY) return;
-    char sequence[16];
+    char sequence[32];
     size_t length = formatMove(sequence, x, y);
     if (refillGap(x, y, length)) return;
     append(sequence, length);

@@ -94,6 +94,18 @@ TEST_F(ScreenTest, TheCursorIsMovedOnlyWhereItIsNotAlready)
     screen::moveTo(20, 8);
     screen::writeText("x y");  // the unchanged blank between is cheaper to send again than a move
     EXPECT_EQ(update(), "\x1b[8;20Hx y");
+
+    screen::moveTo(20, 10);
+    screen::writeChar('*');
+    update();
+    screen::moveTo(20, 10);
+    screen::writeChar(' ');
+    screen::moveTo(22, 11);
+    screen::writeChar('*');
+    EXPECT_EQ(update(), "\x1b[D \x1b[B\x1b[C*") << "the ball's next cell is a short step away";
+    screen::moveTo(1, 12);
+    screen::writeChar('L');
+    EXPECT_EQ(update(), "\x1b[B\rL");
 }
 
 TEST_F(ScreenTest, TheKoreanTitleGoesOutOnceAndNotAgain)
@@ -124,7 +136,7 @@ TEST_F(ScreenTest, ANarrowCharacterOverHalfOfAWideOneBlanksTheOtherHalf)
         EXPECT_STREQ(screen::pictureAt(10 + half, 2), "x");
         EXPECT_STREQ(screen::pictureAt(11 - half, 2), " ");
         // The orphaned half is sent blank too: not every terminal blanks it itself.
-        EXPECT_EQ(update(), half ? "\x1b[2;10H x" : "\x1b[2;10Hx ");
+        EXPECT_EQ(update(), half ? "\x1b[2D x" : "\x1b[2Dx ");
     }
 }
 
