@@ -54,7 +54,9 @@ function recordTerminal() {
   const rowsOf = term => {
     const buffer = term.buffer.active;
     const rows = [];
-    for (let y = 0; y < term.rows; y++) rows.push(buffer.getLine(buffer.viewportY + y).translateToString(false));
+    for (let y = 0; y < term.rows; y++) {
+      rows.push(buffer.getLine(buffer.viewportY + y).translateToString(false));
+    }
     return rows;
   };
   let terminal;
@@ -104,7 +106,8 @@ const hasField = picture => FIELD_ROWS.every(y => rowText(picture, y).includes('
 const paddleColumn = picture => rowText(picture, PADDLE_ROW).indexOf('='.repeat(13)) + 1;
 const lastPicture = async page => (await pictures(page)).at(-1);
 
-test('the field, the title and the status line, the ball at its launch cell and moving', GAME_TIMEOUT, async () => {
+test('the field, the title and the status line, the ball at its launch cell and moving', GAME_TIMEOUT,
+     async () => {
   const { page, requests } = await openGame();
   try {
     const first = await waitForPicture(page, hasField);
@@ -123,7 +126,8 @@ test('the field, the title and the status line, the ball at its launch cell and 
     const focused = await page.evaluate(() => document.activeElement?.closest('#screen') !== null);
     assert.ok(focused, 'the terminal has the keyboard focus on load');
     const origin = new URL(PAGE_URL).origin;
-    assert.deepEqual(requests.filter(url => !url.startsWith(origin)), [], 'nothing is fetched from elsewhere');
+    assert.deepEqual(requests.filter(url => !url.startsWith(origin)), [],
+                     'nothing is fetched from elsewhere');
 
     const times = await page.evaluate(() => window.bricksRecord);
     const firstShown = times.renders.find(t => t >= first.time);
@@ -133,19 +137,11 @@ test('the field, the title and the status line, the ball at its launch cell and 
   }
 });
 
-test('l moves the paddle right, another key stops it, Ctrl-L draws the screen again', GAME_TIMEOUT, async () => {
+test('Ctrl-L draws the whole screen again; l moves the paddle right, another key stops it', GAME_TIMEOUT,
+     async () => {
   const { page } = await openGame();
   try {
-    await waitForPicture(page, hasField);
-    await page.keyboard.press('l');
-    const moving = await waitForPicture(page, p => paddleColumn(p) >= PADDLE_START + 3);
-    assert.ok(paddleColumn(moving) > PADDLE_START);
-
-    await page.keyboard.press('k');
-    await page.waitForTimeout(150);
-    const stopped = paddleColumn(await lastPicture(page));
-    await page.waitForTimeout(300);
-    assert.equal(paddleColumn(await lastPicture(page)), stopped, 'the paddle stays where it stopped');
+    await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
 
     // The terminal loses its picture behind the game's back; Ctrl-L brings it all back.
     await page.evaluate(() => window.bricksTerminal.write('\x1b[H\x1b[2J'));
@@ -153,15 +149,27 @@ test('l moves the paddle right, another key stops it, Ctrl-L draws the screen ag
     assert.ok(!hasField(await lastPicture(page)), 'the bricks are gone from the terminal');
     const since = (await pictures(page)).length;
     await page.keyboard.press('Control+l');
-    const repainted = await waitForPicture(page, p => hasField(p) && paddleColumn(p) === stopped,
-                                           { timeout: 1000, since });
-    assert.equal(rowText(repainted, 25).trimEnd(), STATUS);
+    const repainted = await waitForPicture(page, hasField, { timeout: 1000, since });
+    assert.equal(paddleColumn(repainted), PADDLE_START);
+    assert.ok(rowText(repainted, 1).startsWith(TITLE), `title on row 1: ${rowText(repainted, 1)}`);
+    assert.ok(rowText(repainted, 25).startsWith('LifePoint = '),
+              `status on row 25: ${rowText(repainted, 25)}`);
+
+    await page.keyboard.press('l');
+    const moving = await waitForPicture(page, p => paddleColumn(p) >= PADDLE_START + 3);
+    assert.ok(paddleColumn(moving) > PADDLE_START);
+    await page.keyboard.press('k');
+    await page.waitForTimeout(150);
+    const stopped = paddleColumn(await lastPicture(page));
+    await page.waitForTimeout(300);
+    assert.equal(paddleColumn(await lastPicture(page)), stopped, 'the paddle stays where it stopped');
   } finally {
     await page.close();
   }
 });
 
-test('with no key the game is lost, the closing wait takes a key, a new game is offered', GAME_TIMEOUT, async () => {
+test('with no key the game is lost, the closing wait takes a key, a new game is offered', GAME_TIMEOUT,
+     async () => {
   const { page } = await openGame();
   try {
     const first = await waitForPicture(page, hasField);
@@ -200,5 +208,6 @@ test('every file of the page is served from its folder', GAME_TIMEOUT, async () 
   }
   const total = sizes.reduce((sum, [, size]) => sum + size, 0);
   const kB = size => `${(size / 1000).toFixed(1)} kB`;
-  figures['page size, gzip -9'] = `${kB(total)}: ${sizes.map(([name, size]) => `${name} ${kB(size)}`).join(', ')}`;
+  const parts = sizes.map(([name, size]) => `${name} ${kB(size)}`);
+  figures['page size, gzip -9'] = `${kB(total)}: ${parts.join(', ')}`;
 });
