@@ -136,8 +136,8 @@ void sleepFor(int milliseconds)
 
 void waitForKey()
 {
+    dropPageKeys();  // keys typed during play do not end the wait; every key after the prompt does
     writeText(PROMPT);
     flushOutput();
-    dropPageKeys();  // keys typed during play do not end the wait
     readKey();
 }
