@@ -18,6 +18,7 @@ int cursorX = 1, cursorY = 1;
 bool consoleCursorInStep = true;
 
 UINT savedOutputCodePage = 0;
+CONSOLE_CURSOR_INFO savedCursorInfo = {25, TRUE};  // the console's usual cursor, should it not tell
 volatile LONG consoleOpen = 0;  // also read by the control handler's thread
 
 char outputBuffer[4096];
@@ -36,12 +37,27 @@ void placeConsoleCursor(int x, int y)
     SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), Pos);
 }
 
-// Shows the cursor and puts back the code page; only the first call acts.
+// A console larger than 80x25 shows more than the 2000 cells that clearScreen
+// fills from the top-left: every row of its visible window is blanked too.
+void blankVisibleWindow()
+{
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return;
+    DWORD width = info.srWindow.Right - info.srWindow.Left + 1;
+    for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; y++) {
+        COORD rowStart = {info.srWindow.Left, y};
+        DWORD written = 0;
+        FillConsoleOutputCharacterA(GetStdHandle(STD_OUTPUT_HANDLE), ' ', width, rowStart, &written);
+    }
+}
+
+// Puts back the cursor as it was, its size too, and the code page; only the
+// first call acts.
 void restoreConsole()
 {
     if (InterlockedExchange(&consoleOpen, 0) == 0) return;
     std::fflush(stdout);
-    setCursorVisible(1);
+    SetConsoleCursorInfo(GetStdHandle(STD_OUTPUT_HANDLE), &savedCursorInfo);
     SetConsoleOutputCP(savedOutputCodePage);
 }
 
@@ -65,6 +81,8 @@ int openConsole()
     std::atexit(closeConsole);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     savedOutputCodePage = GetConsoleOutputCP();
+    CONSOLE_CURSOR_INFO cursorInfo;
+    if (GetConsoleCursorInfo(GetStdHandle(STD_OUTPUT_HANDLE), &cursorInfo)) savedCursorInfo = cursorInfo;
     consoleOpen = 1;
 
     // The console shows the CP949 bytes as Korean whatever its code page was.
@@ -106,6 +124,7 @@ void clearScreen()
     COORD Cur = {0, 0};
     DWORD dwLen = 0;
     FillConsoleOutputCharacterA(GetStdHandle(STD_OUTPUT_HANDLE), ' ', 2000, Cur, &dwLen);
+    blankVisibleWindow();
 }
 
 void writeChar(char c)

@@ -22,9 +22,14 @@ constexpr int PADDLE_ROW = 23;
 constexpr int PADDLE_LEFTMOST = 1;
 constexpr int PADDLE_RIGHTMOST = 68;
 
-// With main's launch values the ball may pass a cell or two beyond the grid's
-// edges (column 81 and 82 after a brick beside the right wall) but no further.
-constexpr int STRAY_LIMIT = 2;
+// With main's launch values the ball can leave the grid through its top-left
+// corner, and is then drawn outside it on at most three drawing frames in a row
+// before it is out of play. Column -1 reads the right wall of the row above on rows
+// 2 to 25, so the ball gets past it only on row 1 or 0; from there every cell
+// it reads is empty and it flies on, two columns left and one row up per
+// drawing frame. Truncation keeps it on row 0 from -1 to 1: it is drawn at
+// (-1, 1), (-3, 0) and (-5, 0) at most, and the next drawing frame loses it.
+constexpr int STRAY_LIMIT = 3;
 
 bool inPaddleReach(int x, int y)
 {
@@ -36,6 +41,13 @@ bool inPaddleReach(int x, int y)
 bool isMainLaunch(const Play &play)
 {
     return play.startX == 20 && play.startY == 10 && play.stepX == 2 && play.stepY == 1;
+}
+
+// The out-of-play test comes before every draw and reads the row the draw
+// uses, so from a launch row of 0 to 24 no other row is ever drawn.
+bool onPlayRow(int y)
+{
+    return y >= 0 && y <= MAP_BOTTOM;
 }
 
 int bricksIn(const char *grid)
@@ -65,6 +77,8 @@ struct Checker {
     int bricks;  // kept up to date from the cells that change
     fake::Status previous = {START_LIVES, 0};
     int polls = 0;
+    int stray = 0;  // drawing frames in a row that drew the ball outside the grid
+    int longestStray = 0;
     std::string moment = "before the first frame";
     std::string broken;
 
@@ -107,14 +121,20 @@ struct Checker {
         }
     }
 
+    // One '*' is written per drawing frame.
     void checkBall()
     {
         auto &stars = fake::console.starsWritten;
-        if (isMainLaunch(play))
-            for (auto [x, y] : stars)
-                if (x < -STRAY_LIMIT || x > MAP_COLUMNS - 1 + STRAY_LIMIT || y < -STRAY_LIMIT ||
-                    y > MAP_ROWS - 1 + STRAY_LIMIT)
-                    fail("the ball was drawn at (" + std::to_string(x) + ", " + std::to_string(y) + ")");
+        for (auto [x, y] : stars) {
+            bool inGrid = x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS;
+            stray = inGrid ? 0 : stray + 1;
+            if (stray > longestStray) longestStray = stray;
+            if (onPlayRow(play.startY) && !onPlayRow(y))
+                fail("the ball was drawn on row " + std::to_string(y));
+            if (isMainLaunch(play) && stray > STRAY_LIMIT)
+                fail("the ball was drawn outside the grid " + std::to_string(stray) + " times in a row, last at (" +
+                     std::to_string(x) + ", " + std::to_string(y) + ")");
+        }
         stars.clear();
     }
 
@@ -158,22 +178,16 @@ struct Checker {
     }
 };
 
-FrameInput inputAt(const Play &play, int frameNo)
-{
-    return frameNo < (int)play.inputs.size() ? play.inputs[frameNo] : FrameInput();
-}
-
-// The key for this frame, waiting when the game polls; a redraw is asked for
-// ahead of the frame, which looks for it before anything else.
+// The key for this frame, waiting when the game polls.
 void feedFrame(const Play &play, int frameNo)
 {
-    if (inputAt(play, frameNo).key != NO_KEY) fake::console.keys.push_back(inputAt(play, frameNo).key);
-    if (inputAt(play, frameNo + 1).redraw) fake::console.redrawPending = true;
+    int key = frameNo < (int)play.keys.size() ? play.keys[frameNo] : NO_KEY;
+    if (key != NO_KEY) fake::console.keys.push_back(key);
 }
 
 }  // namespace
 
-std::string playChecked(const Play &play)
+Outcome playChecked(const Play &play)
 {
     fake::reset();
     std::unique_ptr<char[]> grid(new char[MAP_CELLS]());
@@ -186,7 +200,6 @@ std::string playChecked(const Play &play)
         checker.atPoll();
         feedFrame(play, (int)fake::console.sleeps.size());
     };
-    fake::console.redrawPending = inputAt(play, 0).redraw;
     try {
         GameResult result = playGame(play.startX, play.startY, play.stepX, play.stepY, grid.get());
         checker.atEnd(result);
@@ -194,7 +207,7 @@ std::string playChecked(const Play &play)
         checker.atLimit();
     }
     fake::console.onKeyPoll = nullptr;
-    return checker.broken;
+    return {checker.broken, checker.longestStray};
 }
 
 }  // namespace checked

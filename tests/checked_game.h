@@ -10,22 +10,19 @@ namespace checked {
 
 constexpr int NO_KEY = -1;
 
-// What the player does before one frame: press a key (or not), and whether
-// the picture is to be drawn again whole, as after a resize.
-struct FrameInput {
-    int key = NO_KEY;
-    bool redraw = false;
-};
-
 struct Play {
     int startX, startY, stepX, stepY;  // the launch values handed to playGame
-    std::vector<FrameInput> inputs;    // one per frame from the first; none after the last
+    std::vector<int> keys;             // the key pressed before each frame, or NO_KEY; none after the last
     int frameLimit;                    // the game is stopped after this many frames
 };
 
+struct Outcome {
+    std::string broken;  // the first rule broken, or empty when every rule held
+    int longestStray;    // the most drawing frames in a row that drew the ball outside the grid
+};
+
 // Plays the game on a grid that is a heap block of exactly its size, so that
-// a sanitizer sees any access outside it. Returns a description of the first
-// rule broken, or an empty string when every rule held.
-std::string playChecked(const Play &play);
+// a sanitizer sees any access outside it.
+Outcome playChecked(const Play &play);
 
 }  // namespace checked

@@ -1,5 +1,5 @@
-// Prints the console's output code page and whether its cursor shows, so the
-// Windows smoke test can compare the console before and after the game.
+// Prints the console's output code page and its cursor's visibility and size,
+// so the Windows smoke test can compare the console before and after the game.
 // Standard output may be a file: the console is opened by name.
 #include <cstdio>
 #include <windows.h>
@@ -13,7 +13,8 @@ int main()
         std::printf("no console\n");
         return 1;
     }
-    std::printf("code page %u, cursor %s\n", GetConsoleOutputCP(), cursorInfo.bVisible ? "shown" : "hidden");
+    std::printf("code page %u, cursor %s, size %lu\n", GetConsoleOutputCP(), cursorInfo.bVisible ? "shown" : "hidden",
+                (unsigned long)cursorInfo.dwSize);
     CloseHandle(console);
     return 0;
 }

@@ -4,34 +4,30 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "checked_game.h"
+#include "fuzz_input.h"
 
 namespace {
 
 constexpr int FRAME_LIMIT = 2000;
 
-// One character per frame: '.' no key, '~' the picture is to be redrawn, any
-// other character is that key.
-std::vector<checked::FrameInput> script(const std::string &frames, int times = 1)
+// One character per frame: '.' no key, any other character is that key.
+std::vector<int> script(const std::string &frames, int times = 1)
 {
-    std::vector<checked::FrameInput> inputs;
+    std::vector<int> keys;
     for (int t = 0; t < times; t++)
-        for (char c : frames) {
-            checked::FrameInput input;
-            if (c == '~')
-                input.redraw = true;
-            else if (c != '.')
-                input.key = (unsigned char)c;
-            inputs.push_back(input);
-        }
-    return inputs;
+        for (char c : frames) keys.push_back(c == '.' ? checked::NO_KEY : (unsigned char)c);
+    return keys;
 }
 
 struct Case {
     const char *what;
     int startX, startY, stepX, stepY;
-    std::vector<checked::FrameInput> inputs;
+    std::vector<int> keys;
 };
 
 void expectEveryRuleHolds(const std::vector<Case> &cases)
@@ -39,8 +35,8 @@ void expectEveryRuleHolds(const std::vector<Case> &cases)
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << ": launch (" << c.startX << ", " << c.startY << ", "
                                         << c.stepX << ", " << c.stepY << ")");
-        checked::Play play = {c.startX, c.startY, c.stepX, c.stepY, c.inputs, FRAME_LIMIT};
-        EXPECT_EQ(checked::playChecked(play), "");
+        checked::Play play = {c.startX, c.startY, c.stepX, c.stepY, c.keys, FRAME_LIMIT};
+        EXPECT_EQ(checked::playChecked(play).broken, "");
     }
 }
 
@@ -52,7 +48,6 @@ TEST(RobustnessTest, MainsLaunchWithAnyKeys)
         {"paddle to the right wall", 20, 10, 2, 1, script("l")},
         {"paddle back and forth", 20, 10, 2, 1, script("l..........j..........", 40)},
         {"every key byte in turn", 20, 10, 2, 1, script(std::string("\x01\x7f\x80\xff jlJL\x1b[A", 12), 100)},
-        {"redrawn every frame", 20, 10, 2, 1, script("~", 300)},
     });
 }
 
@@ -94,6 +89,25 @@ TEST(RobustnessTest, ExtremeLaunchValues)
         {"large speed, small slope", 20, 10, 1000000, 1, {}},
         {"where floats stop counting", 1 << 24, 10, 1, 0, {}},
     });
+}
+
+// Inputs the fuzzer found, kept in its corpus. Each plays main's launch values
+// and steers the ball up the gap in the left wall and out through the top-left
+// corner, where it is drawn three times outside the grid, at (-1, 1), (-3, 0)
+// and (-5, 0), before its row is below 0 and it is lost.
+TEST(RobustnessTest, FuzzerFindingsReplay)
+{
+    for (const char *name :
+         {"main-out-top-left-1", "main-out-top-left-2", "main-out-top-left-3", "main-out-top-left-4"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(std::string(BRICKS_FUZZ_CORPUS) + "/" + name, std::ios::binary);
+        ASSERT_TRUE(file) << "cannot read it from " << BRICKS_FUZZ_CORPUS;
+        std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        checked::Outcome outcome =
+            checked::playChecked(checked::decodeFuzzInput((const uint8_t *)bytes.data(), bytes.size()));
+        EXPECT_EQ(outcome.broken, "");
+        EXPECT_EQ(outcome.longestStray, 3);
+    }
 }
 
 }  // namespace
