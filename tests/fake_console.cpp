@@ -23,7 +23,6 @@ void reset()
     console.frames.clear();
     console.recordFrames = true;
     console.waitsForKey = 0;
-    console.redrawPending = false;
     console.sleepLimit = 100000;
     console.onSleep = nullptr;
     console.onKeyPoll = nullptr;

@@ -25,7 +25,6 @@ struct Console {
     std::vector<std::string> frames;  // the screen as it stood at each sleep
     bool recordFrames;  // false leaves frames empty, for long games
     int waitsForKey;
-    bool redrawPending;
     long sleepLimit;  // a game that sleeps more often than this is stopped
     std::function<void(int sleepsSoFar)> onSleep;  // after the frame is recorded
     std::function<void()> onKeyPoll;  // each time the game asks whether a key is waiting
