@@ -1,0 +1,64 @@
+// The real bricks in a real pseudo-terminal, held at each of its sleeps: what
+// the terminal shows there is, cell for cell, the fake console's picture of the
+// same frame of the same game, and the closing screen is the fake's too.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "stepped_game.h"
+
+namespace {
+
+constexpr double STEP_SECONDS = 30;  // for anything the test waits for
+const std::string PROMPT = "continue . . . ";
+
+// Plays a whole game, typing each key during its sleep, and compares the
+// terminal with the expected picture at every sleep and at the end.
+void playAndCompare(const std::vector<stepped::Keys> &keys)
+{
+    stepped::Expected expected = stepped::expectedGame(keys);
+    stepped::Game game;
+    for (size_t k = 1; k <= expected.frames.size(); k++) {
+        ASSERT_TRUE(game.waitForSleep(STEP_SECONDS)) << "sleep " << k << " did not come";
+        ASSERT_EQ(game.screen.text(), expected.frames[k - 1]) << "at sleep " << k;
+        ASSERT_TRUE(game.screen.alternateScreen()) << "at sleep " << k;
+        ASSERT_FALSE(game.screen.cursorVisible()) << "at sleep " << k;
+        for (const stepped::Keys &typed : keys)
+            if (typed.afterSleep == (int)k) {
+                ASSERT_TRUE(game.type(typed.bytes, STEP_SECONDS));
+            }
+        game.goOn();
+    }
+    ASSERT_TRUE(game.session.readUntil(
+        [&] { return game.sleepPending() || game.session.output.find(PROMPT) != std::string::npos; }, STEP_SECONDS))
+        << "no closing screen";
+    ASSERT_FALSE(game.sleepPending()) << "bricks sleeps more often than the fake console's game";
+    game.catchUp();
+    EXPECT_EQ(game.screen.text(), expected.closing) << "the closing screen";
+
+    game.session.type("x");
+    int status = 0;
+    ASSERT_TRUE(game.session.waitForStatus(status, STEP_SECONDS));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    game.catchUp();
+    EXPECT_FALSE(game.screen.alternateScreen()) << "the terminal's own screen is back";
+    EXPECT_TRUE(game.screen.cursorVisible());
+}
+
+TEST(TerminalFramesTest, EverySleepOfAGameLeftAloneShowsTheFakeConsolesPicture)
+{
+    playAndCompare({});
+}
+
+// The paddle runs right into the wall, stops, runs left, stops for other
+// keys, turns at once, and takes two keys typed in one sleep.
+TEST(TerminalFramesTest, EverySleepOfAGameWithKeysShowsTheFakeConsolesPicture)
+{
+    playAndCompare({{3, "l"}, {45, "x"}, {50, "j"}, {62, "k"}, {66, "l"}, {70, "j"}, {80, "lj"}, {90, " "},
+                    {95, "l"}});
+}
+
+}  // namespace
