@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <iconv.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -40,6 +39,17 @@ void writeAll(int fd, const std::string &bytes)
         if (n <= 0) throw std::runtime_error("could not write to the terminal");
         done += (size_t)n;
     }
+}
+
+// The terminal a running process writes to, opened by its name.
+int openTerminalOf(pid_t process)
+{
+    char name[PATH_MAX] = {};
+    std::string link = "/proc/" + std::to_string(process) + "/fd/1";
+    if (readlink(link.c_str(), name, sizeof name - 1) <= 0) throw std::runtime_error("no terminal name");
+    int fd = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error(std::string("cannot open ") + name);
+    return fd;
 }
 
 }  // namespace
@@ -146,14 +156,7 @@ bool Game::waitForSleep(double seconds)
         if (Clock::now() > deadline) return false;
     reportWaiting = false;
     sleeps++;
-    if (terminal < 0) {
-        // bricks is running by now, its standard output on the terminal
-        char name[PATH_MAX] = {};
-        std::string link = "/proc/" + std::to_string(session.game) + "/fd/1";
-        if (readlink(link.c_str(), name, sizeof name - 1) <= 0) throw std::runtime_error("no terminal name");
-        terminal = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (terminal < 0) throw std::runtime_error(std::string("cannot open ") + name);
-    }
+    if (terminal < 0) terminal = openTerminalOf(session.game);
     catchUp();
     return true;
 }

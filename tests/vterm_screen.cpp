@@ -71,10 +71,10 @@ void Screen::resize(int columns, int rows)
     vterm_set_size(terminal, rows, columns);
 }
 
-std::string Screen::row(int y, int columns) const
+std::string Screen::row(int y) const
 {
     std::string text;
-    for (int x = 0; x < columns && x < width;) {
+    for (int x = 0; x < width;) {
         VTermScreenCell cell;
         VTermPos at = {y - 1, x};
         vterm_screen_get_cell(screen, at, &cell);
@@ -83,11 +83,6 @@ std::string Screen::row(int y, int columns) const
         x += cell.width > 1 ? cell.width : 1;
     }
     return text;
-}
-
-std::string Screen::row(int y) const
-{
-    return row(y, width);
 }
 
 std::string Screen::text() const

@@ -28,8 +28,6 @@ public:
     // Row y (1-based) in UTF-8, one character a cell: a wide character once
     // (its right half skipped), a blank cell as a space.
     std::string row(int y) const;
-    // The first `columns` cells of row y, the same way.
-    std::string row(int y, int columns) const;
     // Every row from the top, each followed by a line feed.
     std::string text() const;
     bool cursorVisible() const { return modes.cursorVisible; }
