@@ -182,6 +182,17 @@ void Game::catchUp()
     fed = at;
 }
 
+bool Game::waitForScreen(const std::function<bool()> &shown, double seconds)
+{
+    auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        catchUp();
+        if (shown()) return true;
+        if (sleepPending() || Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 bool Game::type(const std::string &keys, double seconds)
 {
     int before = 0, now = 0;

@@ -3,6 +3,7 @@
 // the same game played in the fake console, to say what each sleep should show.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,8 @@ public:
     void resize(int columns, int rows);
     // Brings the screen up to date with everything written so far.
     void catchUp();
+    // Catches up until shown() holds; false on time-out or when bricks sleeps again.
+    bool waitForScreen(const std::function<bool()> &shown, double seconds);
     // True when bricks has asked for more sleeps than the test has seen.
     bool sleepPending();
 

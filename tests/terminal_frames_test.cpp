@@ -13,7 +13,7 @@
 namespace {
 
 constexpr double STEP_SECONDS = 30;  // for anything the test waits for
-const std::string PROMPT = "continue . . . ";
+const std::string PROMPT = "Press any key to continue . . .";
 
 // Plays a whole game, typing each key during its sleep, and compares the
 // terminal with the expected picture at every sleep and at the end.
@@ -32,11 +32,10 @@ void playAndCompare(const std::vector<stepped::Keys> &keys)
             }
         game.goOn();
     }
-    ASSERT_TRUE(game.session.readUntil(
-        [&] { return game.sleepPending() || game.session.output.find(PROMPT) != std::string::npos; }, STEP_SECONDS))
-        << "no closing screen";
+    bool closing = game.waitForScreen(
+        [&] { return game.screen.row(2).find(PROMPT) != std::string::npos; }, STEP_SECONDS);
     ASSERT_FALSE(game.sleepPending()) << "bricks sleeps more often than the fake console's game";
-    game.catchUp();
+    ASSERT_TRUE(closing) << "no closing prompt:\n" << game.screen.text();
     EXPECT_EQ(game.screen.text(), expected.closing) << "the closing screen";
 
     // A key typed before bricks starts to wait is dropped, so it is typed again until bricks ends.
