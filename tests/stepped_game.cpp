@@ -90,14 +90,12 @@ int paddleColumn(const vt::Screen &screen)
     return at == std::string::npos ? 0 : (int)at + 1;
 }
 
-Expected expectedGame(const std::vector<Keys> &keys, const std::vector<int> &redrawsAfter)
+Expected expectedGame(const std::vector<Keys> &keys)
 {
     fake::reset();
     fake::console.onSleep = [&](int sleepsSoFar) {
         for (const Keys &k : keys)
             if (k.afterSleep == sleepsSoFar) fake::pushKeys(k.bytes);
-        for (int after : redrawsAfter)
-            if (after == sleepsSoFar) fake::console.redrawPending = true;
     };
     std::memset(map, 0, sizeof map);  // as a new process has it
     runBricks();

@@ -25,9 +25,9 @@ struct Expected {
     std::string closing;              // the closing screen with its prompt
 };
 
-// The game played in the fake console with the same keys; a redraw is asked
-// for after each sleep in redrawsAfter, as a resize or a return from Ctrl-Z asks.
-Expected expectedGame(const std::vector<Keys> &keys, const std::vector<int> &redrawsAfter = {});
+// The game played in the fake console with the same keys. A picture that is
+// lost and drawn again must come back as it was, so nothing else goes in.
+Expected expectedGame(const std::vector<Keys> &keys);
 
 // An 80x25 fake screen (CP949 bytes) as text in UTF-8.
 std::string utf8Text(const std::string &fakeScreen);

@@ -67,19 +67,14 @@ struct Case {
     const char *name;
     std::vector<stepped::Keys> keys;  // the paddle is set moving right after sleep 2
     std::vector<Disturbance> disturbances;
-    std::vector<int> redrawsAfter;  // where the game is asked to draw again
 };
 
 const Case CASES[] = {
-    {"CtrlLAfterAnotherProgramWroteToTheTerminal",
-     {{2, "l"}, {LOSS_SLEEP, "\x0c"}},
-     {{LOSS_SLEEP, garble}},
-     {}},
+    {"CtrlLAfterAnotherProgramWroteToTheTerminal", {{2, "l"}, {LOSS_SLEEP, "\x0c"}}, {{LOSS_SLEEP, garble}}},
     {"AResizeTo100x30AndBackTo80x25",
      {{2, "l"}},
-     {{LOSS_SLEEP, resizeTo100x30}, {LOSS_SLEEP + 5, resizeBackTo80x25}},
-     {LOSS_SLEEP, LOSS_SLEEP + 5}},
-    {"CtrlZAndFg", {{2, "l"}}, {{LOSS_SLEEP, suspendAndContinue}}, {LOSS_SLEEP}},
+     {{LOSS_SLEEP, resizeTo100x30}, {LOSS_SLEEP + 5, resizeBackTo80x25}}},
+    {"CtrlZAndFg", {{2, "l"}}, {{LOSS_SLEEP, suspendAndContinue}}},
 };
 
 void PrintTo(const Case &c, std::ostream *out)
@@ -94,7 +89,7 @@ class TerminalRepaintTest : public testing::TestWithParam<Case> {};
 TEST_P(TerminalRepaintTest, TheNextFrameAfterALostPictureShowsItWhole)
 {
     const Case &c = GetParam();
-    stepped::Expected expected = stepped::expectedGame(c.keys, c.redrawsAfter);
+    stepped::Expected expected = stepped::expectedGame(c.keys);
     ASSERT_GE(expected.frames.size(), (size_t)LAST_SLEEP);
     stepped::Game game;
     for (int k = 1; k <= LAST_SLEEP; k++) {
