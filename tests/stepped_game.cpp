@@ -153,7 +153,6 @@ bool Game::waitForSleep(double seconds)
     while (!session.readUntil([this] { return readReport(); }, 0.05))
         if (Clock::now() > deadline) return false;
     reportWaiting = false;
-    sleeps++;
     if (terminal < 0) terminal = openTerminalOf(session.game);
     catchUp();
     return true;

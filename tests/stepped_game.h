@@ -61,8 +61,6 @@ public:
     // True when bricks has asked for more sleeps than the test has seen.
     bool sleepPending();
 
-    int sleeps = 0;  // sleeps seen so far
-
 private:
     struct Channel {
         Channel();
