@@ -27,7 +27,7 @@ const std::string MARKER = "\x1b_frame-step\x1b\\";
 // The terminal's console writes this at the cursor when it waits for the closing key.
 const char PROMPT[] = "Press any key to continue . . . ";
 const char *const SHIM_ENVIRONMENT[] = {"LD_PRELOAD=" FRAME_STEP_SHIM_PATH,
-                                        // an AddressSanitizer build would refuse a preloaded library
+                                        // gcc's AddressSanitizer refuses to start after a preloaded library
                                         "ASAN_OPTIONS=verify_asan_link_order=0"};
 
 void writeAll(int fd, const std::string &bytes)
