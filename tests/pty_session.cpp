@@ -31,7 +31,7 @@ void writeInt(int fd, int value)
 
 // In the game's process: its own group, in the terminal's foreground, the
 // terminal as its standard streams, no core file, then bricks itself.
-[[noreturn]] void becomeBricks(int slave)
+[[noreturn]] void becomeBricks(int slave, char *const *environment)
 {
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);  // a background group may not take the terminal otherwise
@@ -44,13 +44,13 @@ void writeInt(int fd, int value)
     rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     char *const argv[] = {const_cast<char *>("bricks"), nullptr};
-    execve(BRICKS_PATH, argv, const_cast<char *const *>(ENVIRONMENT));
+    execve(BRICKS_PATH, argv, environment);
     _exit(127);
 }
 
 // In the intermediate process, which plays the shell: it leads the session,
 // starts bricks and reports each change of its state until it has ended.
-[[noreturn]] void leadSession(int master, int slave, int reports)
+[[noreturn]] void leadSession(int master, int slave, int reports, char *const *environment)
 {
     close(master);
     setsid();
@@ -58,7 +58,7 @@ void writeInt(int fd, int value)
     pid_t game = fork();
     if (game == 0) {
         close(reports);
-        becomeBricks(slave);
+        becomeBricks(slave, environment);
     }
     if (game < 0) _exit(1);
     setpgid(game, game);
@@ -76,8 +76,12 @@ void writeInt(int fd, int value)
 
 }  // namespace
 
-Session::Session(int columns, int rows)
+Session::Session(int columns, int rows, const std::vector<std::string> &extraEnvironment)
 {
+    std::vector<char *> environment;
+    for (const char *const *entry = ENVIRONMENT; *entry; entry++) environment.push_back(const_cast<char *>(*entry));
+    for (const std::string &entry : extraEnvironment) environment.push_back(const_cast<char *>(entry.c_str()));
+    environment.push_back(nullptr);
     winsize size = {};
     size.ws_col = (unsigned short)columns;
     size.ws_row = (unsigned short)rows;
@@ -89,7 +93,7 @@ Session::Session(int columns, int rows)
     if (leader < 0) throw std::runtime_error("fork failed");
     if (leader == 0) {
         close(pipeEnds[0]);
-        leadSession(master, slave, pipeEnds[1]);
+        leadSession(master, slave, pipeEnds[1], environment.data());
     }
     close(pipeEnds[1]);
     reports = pipeEnds[0];

@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pty {
 
@@ -18,7 +19,8 @@ extern const char *const ENVIRONMENT[];
 
 class Session {
 public:
-    Session(int columns, int rows);
+    // extraEnvironment: NAME=value entries bricks gets besides ENVIRONMENT.
+    Session(int columns, int rows, const std::vector<std::string> &extraEnvironment = {});
     ~Session();  // whatever is still running is killed
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;

@@ -13,14 +13,14 @@
 #include <string>
 
 #include "pty_session.h"
+#include "vterm_screen.h"
 
 namespace {
 
 const std::string ENTER_PLAY = "\x1b[?1049h";
 const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";
 const std::string HIDE_CURSOR = "\x1b[?25l";
-const std::string BRICK = "H#";  // every brick is drawn by a cursor move and a '#'
-constexpr int BRICKS = 76 * 3;
+const std::string BRICK_ROW = " " + std::string(76, '#') + "   ";  // rows 2 to 4, bricks from column 2
 const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
 const std::string PROMPT = "Press any key";
 constexpr double START_SECONDS = 20;
@@ -68,11 +68,27 @@ void expectRawMode(const pty::Session &session)
     EXPECT_TRUE(now.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z still reach the game";
 }
 
-// The whole field drawn from position from on.
+// The screen of a terminal that has shown the output from position from on.
+std::string screenAfter(const pty::Session &session, size_t from = 0)
+{
+    vt::Screen screen(80, 25);
+    screen.feed(session.output.substr(from));
+    return screen.text();
+}
+
+bool showsABrick(const std::string &screen)
+{
+    return screen.find('#') != std::string::npos;
+}
+
+// The whole field drawn from position from on: every brick, and the status line.
 bool fieldDrawn(const pty::Session &session, size_t from)
 {
-    return pty::countOf(session.output, BRICK, from) >= BRICKS &&
-           session.output.find("LifePoint", from) != std::string::npos;
+    vt::Screen screen(80, 25);
+    screen.feed(session.output.substr(from));
+    for (int y = 2; y <= 4; y++)
+        if (screen.row(y) != BRICK_ROW) return false;
+    return screen.row(25).compare(0, 9, "LifePoint") == 0;
 }
 
 void waitForPlay(pty::Session &session, size_t from = 0)
@@ -103,15 +119,14 @@ TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTer
 {
     pty::Session session(80, 25);
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
-    size_t play = session.output.find(ENTER_PLAY);
-    ASSERT_NE(play, std::string::npos) << "the game plays on the alternate screen";
-    EXPECT_LT(play, session.output.find(BRICK));
+    ASSERT_NE(session.output.find(ENTER_PLAY), std::string::npos) << "the game plays on the alternate screen";
     EXPECT_NE(session.output.find(HIDE_CURSOR), std::string::npos);
     EXPECT_NE(session.output.find(LOST_IN_UTF8), std::string::npos) << "the lost message in UTF-8";
     EXPECT_EQ(session.output.find("\xC6\xD0\xB9\xE8"), std::string::npos) << "no CP949 bytes reach a UTF-8 terminal";
     expectRawMode(session);
 
     endWithAKey(session);
+    EXPECT_FALSE(showsABrick(screenAfter(session))) << "nothing of the game is left on the terminal's own screen";
 }
 
 // A terminating signal or a crash: the terminal comes back, then bricks ends
@@ -195,7 +210,7 @@ TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLar
     size_t grown = session.output.size();
     session.resize(79, 25);
     ASSERT_TRUE(session.readUntilShown("79 columns by 25 rows", grown, START_SECONDS)) << tail(session.output);
-    EXPECT_EQ(session.output.find(BRICK), std::string::npos) << "no game before the terminal is large enough";
+    EXPECT_FALSE(showsABrick(screenAfter(session))) << "no game before the terminal is large enough";
 
     grown = session.output.size();
     session.resize(80, 25);
@@ -211,11 +226,11 @@ TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
 {
     pty::Session session(40, 20);
     ASSERT_TRUE(session.readUntilShown("40 columns by 20 rows", 0, START_SECONDS)) << tail(session.output);
+    EXPECT_FALSE(showsABrick(screenAfter(session)));
     session.type("q");
     int status = waitForEnd(session);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(session.output.find(BRICK), std::string::npos);
     expectTerminalBack(session);
 }
 
