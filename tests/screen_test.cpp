@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <iconv.h>
-#include <vterm.h>
 
 #include <random>
 #include <string>
 
 #include "screen.h"
+#include "vterm_screen.h"
 
 namespace {
 
@@ -195,54 +195,6 @@ TEST_F(ScreenTest, ARepaintSendsEverything)
 
 // ---- Against a terminal emulation -------------------------------------------
 
-// libvterm's picture of what the bytes sent so far show, row by row in UTF-8.
-class Terminal {
-public:
-    Terminal() : vt(vterm_new(25, 80))
-    {
-        vterm_set_utf8(vt, 1);
-        vts = vterm_obtain_screen(vt);
-        vterm_screen_reset(vts, 1);
-    }
-    ~Terminal() { vterm_free(vt); }
-    Terminal(const Terminal &) = delete;
-    Terminal &operator=(const Terminal &) = delete;
-
-    void feed(const std::string &bytes) { vterm_input_write(vt, bytes.data(), bytes.size()); }
-
-    std::string row(int y) const
-    {
-        std::string text;
-        for (int x = 0; x < 80; x++) {
-            VTermScreenCell cell;
-            vterm_screen_get_cell(vts, VTermPos{y - 1, x}, &cell);
-            text += utf8(cell.chars[0] && cell.chars[0] != (uint32_t)-1 ? cell.chars[0] : ' ');
-            if (cell.width == 2) x++;  // the right half of a wide character
-        }
-        return text;
-    }
-
-private:
-    static std::string utf8(uint32_t c)
-    {
-        std::string s;
-        if (c < 0x80) {
-            s += (char)c;
-        } else if (c < 0x800) {
-            s += (char)(0xC0 | (c >> 6));
-            s += (char)(0x80 | (c & 0x3F));
-        } else {
-            s += (char)(0xE0 | (c >> 12));
-            s += (char)(0x80 | ((c >> 6) & 0x3F));
-            s += (char)(0x80 | (c & 0x3F));
-        }
-        return s;
-    }
-
-    VTerm *vt;
-    VTermScreen *vts;
-};
-
 std::string pictureRow(int y)
 {
     std::string text;
@@ -263,7 +215,7 @@ TEST(ScreenEmulationTest, AfterEveryUpdateTheTerminalShowsThePicture)
     const char *pieces[] = {"*", " ", "#", "=============", "             ", KOREAN_TITLE, BYEOK,
                             "LifePoint = 5    Score = 0", "ab\ncd"};
     std::mt19937 random(2026);
-    Terminal terminal;
+    vt::Screen terminal;
     screen::reset(toUtf8);
     for (int step = 0; step < 4000; step++) {
         int choice = (int)(random() % 100);
