@@ -18,7 +18,9 @@ extern const char *const ENVIRONMENT[];
 
 class Session {
 public:
-    Session(int columns, int rows);
+    // bricks started with the given environment, and from program when one is
+    // given rather than the bricks just built.
+    Session(int columns, int rows, const char *const *environment = ENVIRONMENT, const char *program = nullptr);
     ~Session();  // whatever is still running is killed
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
