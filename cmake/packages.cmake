@@ -37,7 +37,6 @@ endfunction()
 set(CPACK_PACKAGE_NAME bricks)
 set(CPACK_PACKAGE_VENDOR "the bricks authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "brick-breaking game for an 80x25 text terminal")
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
