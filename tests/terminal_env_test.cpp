@@ -101,11 +101,11 @@ void PrintTo(const LocaleCase &c, std::ostream *out)
     *out << c.name;
 }
 
-class LocaleTest : public testing::TestWithParam<LocaleCase> {};
+class EnvironmentLocaleTest : public testing::TestWithParam<LocaleCase> {};
 
 // A whole game to the closing prompt: the title and the lost message in the
 // character set the case expects and never in the other, then a key ends it.
-TEST_P(LocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows)
+TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows)
 {
     const LocaleCase &c = GetParam();
     std::unique_ptr<KoreanLegacyLocale> korean;
@@ -137,7 +137,7 @@ TEST_P(LocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows)
 // ko_KR.EUC-KR gets EUC-KR, the same bytes as CP949 for these texts; LC_ALL=POSIX
 // wins over it; a locale that is not installed is the C locale.
 INSTANTIATE_TEST_SUITE_P(
-    Locales, LocaleTest,
+    Locales, EnvironmentLocaleTest,
     testing::Values(LocaleCase{"LANG_C", {"TERM=xterm", "LANG=C"}, false, false},
                     LocaleCase{"LC_ALL_POSIX", {"TERM=xterm", "LANG=ko_KR.EUC-KR", "LC_ALL=POSIX"}, true, false},
                     LocaleCase{"NotInstalled", {"TERM=xterm", "LANG=ko_KR.UTF-8"}, false, false},
@@ -196,7 +196,7 @@ Refusal runRefused(const std::vector<const char *> &arguments, const std::vector
     return refusal;
 }
 
-TEST(RefusedTest, ADumbTerminalOrABadArgumentIsRefusedOnStandardErrorWithTheTerminalUntouched)
+TEST(EnvironmentRefusalTest, ADumbTerminalOrABadArgumentIsRefusedOnStandardErrorWithTheTerminalUntouched)
 {
     struct Case {
         const char *name;
@@ -225,7 +225,7 @@ TEST(RefusedTest, ADumbTerminalOrABadArgumentIsRefusedOnStandardErrorWithTheTerm
 
 // ---- No TERM at all ---------------------------------------------------------------
 
-TEST(TerminalKindTest, WithoutTermTheGameStartsAsOnAnAnsiTerminal)
+TEST(EnvironmentTermTest, WithoutTermTheGameStartsAsOnAnAnsiTerminal)
 {
     std::vector<const char *> environment = environmentOf({"LANG=C.UTF-8"});
     pty::Session session(80, 25, environment.data(), programUnderTest());
