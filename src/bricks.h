@@ -3,6 +3,8 @@
 // the game's routines, and the console routines that each platform provides.
 #pragma once
 
+#include <cstdio>
+
 // ---- Play field ---------------------------------------------------------
 
 constexpr int MAP_LEFT = 1;     // leftmost field column
@@ -73,6 +75,11 @@ void resolveCollisions(BallState &ball, char *grid, int &score);
 
 // The closing message for a finished game, as CP949 bytes ending in a line feed.
 const char *closingMessage(GameResult outcome);
+// Answers the command line before anything else: --help or -h prints the usage,
+// --version the version, both on out; any other word is refused on err. Returns
+// the exit status, or PLAY_GAME when there are no arguments.
+constexpr int PLAY_GAME = -1;
+int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err);
 // The whole program: one game on a prepared console, the closing screen, the wait.
 int runBricks();
 

@@ -328,18 +328,43 @@ bool waitForRoom()
     return true;
 }
 
+// ---- Locale and terminal kind -------------------------------------------------
+
+// The character set the Korean texts go out in: the locale's, except that a
+// plain ASCII one (the C and POSIX locales) gets UTF-8, which a terminal of
+// today shows, where the CP949 bytes would be garbage.
+const char *textCharset()
+{
+    constexpr const char *ASCII_NAMES[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
+    const char *codeset = nl_langinfo(CODESET);
+    for (const char *ascii : ASCII_NAMES)
+        if (std::strcmp(codeset, ascii) == 0) return "UTF-8";
+    return codeset;
+}
+
+// A dumb terminal has no cursor to move; no TERM at all is taken as ANSI.
+bool isDumbTerminal()
+{
+    const char *term = std::getenv("TERM");
+    return term && std::strcmp(term, "dumb") == 0;
+}
+
 }  // namespace
 
-// Not a terminal: one line on standard error, and the terminal is not touched.
-// Too small: a notice until it is large enough, or the player leaves.
+// Not a terminal, or a dumb one: one line on standard error, and the terminal
+// is not touched. Too small: a notice until it is large enough, or the player leaves.
 int openConsole()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &savedTermios) != 0) {
         std::fprintf(stderr, "bricks: needs a terminal: standard input and output must be a terminal\n");
         return 0;
     }
+    if (isDumbTerminal()) {
+        std::fprintf(stderr, "bricks: cannot draw on this terminal: TERM=dumb has no cursor movement\n");
+        return 0;
+    }
     std::setlocale(LC_CTYPE, "");
-    toTerminal = iconv_open(nl_langinfo(CODESET), "CP949");
+    toTerminal = iconv_open(textCharset(), "CP949");
     screen::reset(toTerminal == (iconv_t)-1 ? nullptr : encodeForTerminal);
 #ifdef __linux__
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake from each frame's sleep as close to time as the system can

@@ -1,7 +1,9 @@
 // bricks: knock out the bricks with the ball; keep the ball in play with the paddle.
 #include "bricks.h"
 
-int main()
+int main(int argc, char **argv)
 {
+    int answered = answerArguments(argc, argv, stdout, stderr);
+    if (answered != PLAY_GAME) return answered;
     return runBricks();
 }

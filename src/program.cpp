@@ -1,17 +1,61 @@
-// Program flow: one game on a prepared console, then the closing screen.
+// Program flow: the command line answered, or one game on a prepared console,
+// then the closing screen.
 #include "bricks.h"
 
+#include <cstring>
+
 namespace {
+
+constexpr char USAGE[] =
+    "Usage: bricks [-h | --help | --version]\n"
+    "Knock out the bricks with the ball and keep the ball in play with the paddle,\n"
+    "on a terminal or console of at least 80 columns by 25 rows.\n"
+    "\n"
+    "Keys: j moves the paddle left, l moves it right, any other key stops it;\n"
+    "      Ctrl-Z suspends the game on a terminal, Ctrl-C leaves at once.\n"
+    "\n"
+    "Exit status: 0 when the game was played to its end, 1 when it could not\n"
+    "start (no usable terminal, or q at the size notice), 2 for a bad argument.\n"
+    "\n"
+    "See bricks(6).\n";
 
 // "게임에서 승리했습니다\n" and "게임에서 패배했습니다\n" in CP949.
 constexpr char WON_MESSAGE[] = "\xB0\xD4\xC0\xD3\xBF\xA1\xBC\xAD \xBD\xC2\xB8\xAE\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9\n";
 constexpr char LOST_MESSAGE[] = "\xB0\xD4\xC0\xD3\xBF\xA1\xBC\xAD \xC6\xD0\xB9\xE8\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9\n";
+
+bool isHelp(const char *word)
+{
+    return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0;
+}
+
+bool isVersion(const char *word)
+{
+    return std::strcmp(word, "--version") == 0;
+}
 
 }  // namespace
 
 const char *closingMessage(GameResult outcome)
 {
     return outcome == 'w' ? WON_MESSAGE : LOST_MESSAGE;
+}
+
+int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err)
+{
+    if (argc <= 1) return PLAY_GAME;
+    const char *word = argv[1];
+    if (argc == 2 && isHelp(word)) {
+        std::fputs(USAGE, out);
+        return 0;
+    }
+    if (argc == 2 && isVersion(word)) {
+        std::fprintf(out, "bricks %s\n", BRICKS_VERSION);
+        return 0;
+    }
+    // A known word followed by more: the first word after it is the one refused.
+    const char *refused = isHelp(word) || isVersion(word) ? argv[2] : word;
+    std::fprintf(err, "bricks: unknown argument '%s'\nTry 'bricks --help'.\n", refused);
+    return 2;
 }
 
 int runBricks()

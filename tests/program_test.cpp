@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
+#include <vector>
 
 #include "bricks.h"
 #include "fake_console.h"
@@ -35,6 +38,86 @@ TEST(ProgramTest, AGameWithNoKeyEndsOnTheLostMessageAndAWait)
     std::string shown = LOST.substr(0, LOST.size() - 1);
     EXPECT_EQ(fake::row(screen, 1), shown + std::string(80 - shown.size(), ' '));
     EXPECT_EQ(screen.substr(80), std::string(80 * 24, ' '));
+}
+
+// What answerArguments wrote on standard output and error, and returned.
+struct Answer {
+    int status;
+    std::string out, err;
+};
+
+std::string readBack(std::FILE *file)
+{
+    std::string text;
+    std::rewind(file);
+    for (int c; (c = std::fgetc(file)) != EOF;) text += (char)c;
+    std::fclose(file);
+    return text;
+}
+
+Answer answerTo(const std::vector<const char *> &words)
+{
+    std::vector<const char *> argv = {"bricks"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    std::FILE *out = std::tmpfile(), *err = std::tmpfile();
+    if (!out || !err) throw std::runtime_error("tmpfile failed");
+    int status = answerArguments((int)argv.size(), argv.data(), out, err);
+    return {status, readBack(out), readBack(err)};
+}
+
+std::string refusal(const std::string &word)
+{
+    return "bricks: unknown argument '" + word + "'\nTry 'bricks --help'.\n";
+}
+
+// The usage: what the game is, its keys, its exit statuses, the manual page;
+// every line fits the 80 columns of the screen.
+void expectUsage(const std::string &text)
+{
+    EXPECT_EQ(text.rfind("Usage: bricks ", 0), 0u) << text;
+    for (const char *part : {" j ", " l ", "Ctrl-C", "Exit status: 0", " 1 ", " 2 "})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    EXPECT_GE(text.size(), 16u);
+    EXPECT_EQ(text.substr(text.size() - 16), "\nSee bricks(6).\n");
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+}
+
+TEST(ArgumentsTest, EachCommandLineGetsItsAnswerOnItsStreamAndItsStatus)
+{
+    const std::string USAGE = "(the usage)";
+    struct Case {
+        std::vector<const char *> words;
+        int status;
+        std::string out, err;
+    } cases[] = {
+        {{}, PLAY_GAME, "", ""},
+        {{"--help"}, 0, USAGE, ""},
+        {{"-h"}, 0, USAGE, ""},
+        {{"--version"}, 0, "bricks " BRICKS_VERSION "\n", ""},
+        {{"--play"}, 2, "", refusal("--play")},
+        {{"help"}, 2, "", refusal("help")},
+        {{"-v"}, 2, "", refusal("-v")},
+        {{"--help=all"}, 2, "", refusal("--help=all")},
+        {{""}, 2, "", refusal("")},
+        {{"--help", "me"}, 2, "", refusal("me")},
+        {{"--help", "--version"}, 2, "", refusal("--version")},
+        {{"--version", "-h", "x"}, 2, "", refusal("-h")},
+        {{"extra", "--help"}, 2, "", refusal("extra")},
+    };
+    for (const Case &c : cases) {
+        std::string line;
+        for (const char *word : c.words) line += std::string(" '") + word + "'";
+        SCOPED_TRACE("bricks" + line);
+        Answer answer = answerTo(c.words);
+        EXPECT_EQ(answer.status, c.status);
+        if (c.out == USAGE)
+            expectUsage(answer.out);
+        else
+            EXPECT_EQ(answer.out, c.out);
+        EXPECT_EQ(answer.err, c.err);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 namespace pty {
@@ -31,7 +32,7 @@ void writeInt(int fd, int value)
 
 // In the game's process: its own group, in the terminal's foreground, the
 // terminal as its standard streams, no core file, then bricks itself.
-[[noreturn]] void becomeBricks(int slave, char *const *environment)
+[[noreturn]] void becomeBricks(int slave, const char *const *environment, const char *program)
 {
     setpgid(0, 0);
     signal(SIGTTOU, SIG_IGN);  // a background group may not take the terminal otherwise
@@ -44,13 +45,13 @@ void writeInt(int fd, int value)
     rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     char *const argv[] = {const_cast<char *>("bricks"), nullptr};
-    execve(BRICKS_PATH, argv, environment);
+    execve(program ? program : BRICKS_PATH, argv, const_cast<char *const *>(environment));
     _exit(127);
 }
 
 // In the intermediate process, which plays the shell: it leads the session,
 // starts bricks and reports each change of its state until it has ended.
-[[noreturn]] void leadSession(int master, int slave, int reports, char *const *environment)
+[[noreturn]] void leadSession(int master, int slave, int reports, const char *const *environment, const char *program)
 {
     close(master);
     setsid();
@@ -58,7 +59,7 @@ void writeInt(int fd, int value)
     pid_t game = fork();
     if (game == 0) {
         close(reports);
-        becomeBricks(slave, environment);
+        becomeBricks(slave, environment, program);
     }
     if (game < 0) _exit(1);
     setpgid(game, game);
@@ -76,12 +77,21 @@ void writeInt(int fd, int value)
 
 }  // namespace
 
+Session::Session(int columns, int rows, const char *const *environment, const char *program)
+{
+    start(columns, rows, environment, program);
+}
+
 Session::Session(int columns, int rows, const std::vector<std::string> &extraEnvironment)
 {
-    std::vector<char *> environment;
-    for (const char *const *entry = ENVIRONMENT; *entry; entry++) environment.push_back(const_cast<char *>(*entry));
-    for (const std::string &entry : extraEnvironment) environment.push_back(const_cast<char *>(entry.c_str()));
+    std::vector<const char *> environment(std::begin(ENVIRONMENT), std::end(ENVIRONMENT) - 1);
+    for (const std::string &entry : extraEnvironment) environment.push_back(entry.c_str());
     environment.push_back(nullptr);
+    start(columns, rows, environment.data(), nullptr);
+}
+
+void Session::start(int columns, int rows, const char *const *environment, const char *program)
+{
     winsize size = {};
     size.ws_col = (unsigned short)columns;
     size.ws_row = (unsigned short)rows;
@@ -93,7 +103,7 @@ Session::Session(int columns, int rows, const std::vector<std::string> &extraEnv
     if (leader < 0) throw std::runtime_error("fork failed");
     if (leader == 0) {
         close(pipeEnds[0]);
-        leadSession(master, slave, pipeEnds[1], environment.data());
+        leadSession(master, slave, pipeEnds[1], environment, program);
     }
     close(pipeEnds[1]);
     reports = pipeEnds[0];

@@ -19,8 +19,11 @@ extern const char *const ENVIRONMENT[];
 
 class Session {
 public:
-    // extraEnvironment: NAME=value entries bricks gets besides ENVIRONMENT.
-    Session(int columns, int rows, const std::vector<std::string> &extraEnvironment = {});
+    // bricks started with the given environment, and from program when one is
+    // given rather than the bricks just built.
+    Session(int columns, int rows, const char *const *environment = ENVIRONMENT, const char *program = nullptr);
+    // The bricks just built, with these NAME=value entries besides ENVIRONMENT.
+    Session(int columns, int rows, const std::vector<std::string> &extraEnvironment);
     ~Session();  // whatever is still running is killed
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -42,6 +45,7 @@ public:
     pid_t game = -1;
 
 private:
+    void start(int columns, int rows, const char *const *environment, const char *program);
     void readSome(int milliseconds);
 
     int master = -1, slave = -1;

@@ -1,0 +1,89 @@
+# Installing bricks and packing it: the manual page made from its template,
+# the install layout, and CPack's packages.
+#
+#   cmake --install build --prefix P     P/bin/bricks, P/share/man/man6/bricks.6
+#   -DBRICKS_DEBIAN_PACKAGE=ON, then cmake --build B --target package
+#                                        B/bricks_1.0.0_<arch>.deb for /usr
+#   a Windows build, cmake --build B --target package
+#                                        B/bricks-1.0.0-win64.zip
+
+string(TIMESTAMP BRICKS_MANUAL_DATE "%Y-%m-%d" UTC)  # SOURCE_DATE_EPOCH, when set, wins
+configure_file(doc/bricks.6.in ${CMAKE_BINARY_DIR}/bricks.6 @ONLY)
+
+# A copy of a text file with Windows line ends.
+function(bricks_copy_with_crlf source target)
+  file(READ ${source} text)
+  string(REPLACE "\r\n" "\n" text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE ${target} "${text}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
+# Files gzipped the way Debian wants them: best compression, no name or time stamp.
+function(bricks_gzip target)
+  set(outputs)
+  foreach(source IN LISTS ARGN)
+    get_filename_component(name ${source} NAME)
+    set(output ${CMAKE_BINARY_DIR}/gzipped/${name}.gz)
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${source} ${CMAKE_BINARY_DIR}/gzipped/${name}
+                       COMMAND gzip -9nf ${CMAKE_BINARY_DIR}/gzipped/${name}
+                       DEPENDS ${source} VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()
+
+set(CPACK_PACKAGE_NAME bricks)
+set(CPACK_PACKAGE_VENDOR "the bricks authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "brick-breaking game for an 80x25 text terminal")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # The zip: bricks.exe, README.txt and LICENSE.txt side by side at its top.
+  bricks_copy_with_crlf(${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.txt)
+  bricks_copy_with_crlf(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
+  install(TARGETS bricks RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  include(CPack)
+elseif(BRICKS_DEBIAN_PACKAGE)
+  # Debian's compiler and linker flags, with every hardening option.
+  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get ${kind}
+                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} RESULT_VARIABLE failed
+                    OUTPUT_VARIABLE debian_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(failed)
+      message(FATAL_ERROR "dpkg-buildflags failed (${failed}): the Debian package needs Debian's dpkg-dev")
+    endif()
+  endforeach()
+  string(APPEND CMAKE_CXX_FLAGS " ${debian_CPPFLAGS} ${debian_CXXFLAGS}")
+  string(APPEND CMAKE_EXE_LINKER_FLAGS " ${debian_LDFLAGS}")
+
+  # Debian's layout for a game; the changelog's latest entry names this version.
+  file(STRINGS packaging/changelog latest LIMIT_COUNT 1)
+  if(NOT latest MATCHES "^bricks \\(${PROJECT_VERSION}\\) ")
+    message(FATAL_ERROR "packaging/changelog: the latest entry is not bricks (${PROJECT_VERSION}): ${latest}")
+  endif()
+  bricks_gzip(debian_files ${CMAKE_BINARY_DIR}/bricks.6 ${CMAKE_SOURCE_DIR}/packaging/changelog)
+  install(TARGETS bricks RUNTIME DESTINATION games)
+  install(FILES ${CMAKE_BINARY_DIR}/gzipped/bricks.6.gz DESTINATION share/man/man6)
+  install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/gzipped/changelog.gz DESTINATION share/doc/bricks)
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION games)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "the bricks authors <bricks@example.org>")
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Three rows of bricks fill the top of a walled field; a ball flies about
+it, and the player keeps it in play with a paddle at the bottom, moved
+with the j and l keys. Every brick struck is worth 10 points; 300 points
+win, and five balls lost end the game. The title and the closing
+messages are in Korean.")
+  include(CPack)
+else()
+  install(TARGETS bricks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${CMAKE_BINARY_DIR}/bricks.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+endif()
