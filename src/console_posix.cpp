@@ -546,7 +546,8 @@ void pauseWhileTooSmall()
 }  // namespace
 
 // Not a terminal: one line on standard error, and the terminal is not touched.
-// Too small: a notice until it is large enough, or the player leaves.
+// Another job's terminal: stopped until fg. Too small: a notice until it is
+// large enough, or the player leaves.
 int openConsole()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &savedTermios) != 0) {
