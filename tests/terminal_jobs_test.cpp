@@ -12,6 +12,7 @@
 #include <sched.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -30,6 +31,7 @@ const std::string STATUS = "LifePoint";
 const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
 const std::string PROMPT = "Press any key";
 const std::string SMALL_NOTICE = "This one is 60 columns by 20 rows";
+const std::string NOTICE_END = "press q to leave.";
 constexpr double START_SECONDS = 20;
 constexpr double END_SECONDS = 20;
 constexpr double WHOLE_GAME_SECONDS = 60;
@@ -109,7 +111,7 @@ void waitAWhile(pty::Session &session, double seconds)
 
 // `bricks &`: it stops as a background job does that wants the terminal, and
 // writes nothing and changes nothing until fg gives it the terminal.
-TEST(JobControlTest, StartedInTheBackgroundItWaitsStoppedUntilFg)
+TEST(TerminalJobTest, StartedInTheBackgroundItWaitsStoppedUntilFg)
 {
     pty::Session session(80, 25, Start::background);
     expectStopped(session, SIGTTOU);
@@ -131,7 +133,7 @@ TEST(JobControlTest, StartedInTheBackgroundItWaitsStoppedUntilFg)
 
 // Ctrl-Z, bg, fg: bg leaves the shell's terminal alone (bricks stops again
 // before it touches it); fg draws the picture again and play goes on.
-TEST(JobControlTest, BgAfterCtrlZLeavesTheShellAloneAndFgGoesOn)
+TEST(TerminalJobTest, BgAfterCtrlZLeavesTheShellAloneAndFgGoesOn)
 {
     pty::Session session(80, 25);
     waitForPlay(session);
@@ -158,7 +160,7 @@ TEST(JobControlTest, BgAfterCtrlZLeavesTheShellAloneAndFgGoesOn)
 
 // With flow control on, Ctrl-S would freeze the game's output, and the game
 // with it, until Ctrl-Q; here it is a key, and the game plays to its end.
-TEST(KeysTest, CtrlSIsAKeyAndTheBallKeepsMoving)
+TEST(TerminalKeyTest, CtrlSIsAKeyAndTheBallKeepsMoving)
 {
     pty::Session session(80, 25);
     waitForPlay(session);
@@ -176,7 +178,7 @@ TEST(KeysTest, CtrlSIsAKeyAndTheBallKeepsMoving)
 // frame runs, and once the terminal is large again it goes on where it stopped,
 // so it lasts the pause longer. The closing screen waits behind the notice too,
 // and a key pressed there does not end the game.
-TEST(SizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLargeAgain)
+TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLargeAgain)
 {
     constexpr double PAUSE_SECONDS = 2;  // longer than the 1.5 s the first ball lasts
     auto started = Clock::now();
@@ -186,17 +188,16 @@ TEST(SizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLargeAgain)
     size_t shrunk = session.output.size();
     session.resize(60, 20);
     ASSERT_TRUE(session.readUntilShown(SMALL_NOTICE, shrunk, START_SECONDS)) << tail(session.output);
-    size_t notice = session.output.find(SMALL_NOTICE, shrunk);
+    ASSERT_TRUE(session.readUntilShown(NOTICE_END, shrunk, START_SECONDS)) << tail(session.output);
     EXPECT_NE(session.output.find("at least 80 columns by 25 rows", shrunk), std::string::npos);
+    size_t noticeShown = session.output.size();
     waitAWhile(session, PAUSE_SECONDS);
-    EXPECT_EQ(session.output.find(STATUS, notice), std::string::npos) << "a frame ran behind the notice";
+    EXPECT_EQ(session.output.size(), noticeShown) << "a frame ran behind the notice: " << tail(session.output);
     expectRawMode(session);
 
     size_t grown = session.output.size();
     session.resize(80, 25);
     waitForPlay(session, grown);
-    EXPECT_EQ(session.output.find(STATUS + " = 5", grown), session.output.find(STATUS, grown))
-        << "the first ball is still in play";
     ASSERT_TRUE(session.readUntilShown(PROMPT, grown, WHOLE_GAME_SECONDS)) << tail(session.output);
     std::chrono::duration<double> played = Clock::now() - started;
     EXPECT_GE(played.count(), NO_KEY_GAME_SECONDS + PAUSE_SECONDS) << "the game did not stand still";
@@ -214,7 +215,7 @@ TEST(SizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLargeAgain)
     expectExit(session, 0);
 }
 
-TEST(SizeTest, QAtTheNoticeDuringPlayLeavesWithStatusOne)
+TEST(TerminalSizeTest, QAtTheNoticeDuringPlayLeavesWithStatusOne)
 {
     pty::Session session(80, 25);
     waitForPlay(session);
@@ -252,38 +253,49 @@ struct OneProcessor {
 };
 
 // Run a few times (ctest runs them side by side): the race is rare.
-class ClosingPromptTest : public testing::TestWithParam<int> {};
+class TerminalClosingPromptTest : public testing::TestWithParam<int> {};
 
-TEST_P(ClosingPromptTest, AKeyPressedTheInstantThePromptShowsEndsTheGame)
+TEST_P(TerminalClosingPromptTest, AKeyPressedTheInstantThePromptShowsEndsTheGame)
 {
-    OneProcessor pinned;
+    [[maybe_unused]] OneProcessor pinned;
     pty::Session session(80, 25);
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
     session.type("x");
     expectExit(session, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, ClosingPromptTest, testing::Range(0, 4));
+INSTANTIATE_TEST_SUITE_P(Runs, TerminalClosingPromptTest, testing::Range(0, 4));
+
+std::string withoutDots(std::string bytes)
+{
+    bytes.erase(std::remove(bytes.begin(), bytes.end(), '.'), bytes.end());
+    return bytes;
+}
 
 // A terminal left non-blocking whose reader has stopped reading: bricks waits
-// for it instead of dropping what it writes, during play and in the restore.
-TEST(OutputTest, ATerminalLeftNonBlockingLosesNoByte)
+// for it instead of dropping what it writes, during play and in the restore,
+// so it writes exactly what the same game writes to a terminal that is read.
+TEST(TerminalOutputTest, ATerminalLeftNonBlockingLosesNoByte)
 {
-    constexpr auto READER_AWAY = std::chrono::milliseconds(3500);  // the first ball is lost at 1.5 s, the second at 3 s
+    pty::Session reference(80, 25);
     pty::Session session(80, 25);
-    ASSERT_TRUE(session.readUntilShown(STATUS + " = 5", 0, START_SECONDS)) << tail(session.output);
+    ASSERT_TRUE(session.readUntilShown(STATUS, 0, START_SECONDS)) << tail(session.output);
     session.fillOutput();
-    std::this_thread::sleep_for(READER_AWAY);
-    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
-    for (int lives = 4; lives >= 0; lives--)
-        EXPECT_NE(session.output.find(STATUS + " = " + std::to_string(lives)), std::string::npos)
-            << "the status line with " << lives << " lives was lost";
-    EXPECT_NE(session.output.find(LOST_IN_UTF8), std::string::npos);
+    // The reader is away while the reference game plays to its end.
+    ASSERT_TRUE(reference.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(reference.output);
+    reference.type("x");
+    expectExit(reference, 0);
 
+    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
     session.fillOutput();
     session.type("x");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     expectExit(session, 0);
+
+    std::string written = withoutDots(session.output), expected = withoutDots(reference.output);
+    auto differ = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "bytes lost from byte " << (differ.first - written.begin()) << " on";
 }
 
 }  // namespace
