@@ -239,10 +239,12 @@ void onEndingSignal(int signo)
 void onContinue(int)
 {
     if (!consoleOpen) return;
-    if (takeTerminal(false))
+    if (takeTerminal(false)) {
         requestRedraw();
-    else
-        raise(SIGHUP);
+        return;
+    }
+    raise(SIGHUP);
+    _exit(1);  // SIGHUP ignored: the terminal is gone for the game all the same
 }
 
 // Ctrl-Z: the terminal is given back, the process stops, and on return it is
