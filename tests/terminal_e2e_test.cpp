@@ -129,8 +129,14 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
         {"SIGUSR2", nullptr, SIGUSR2},       {"SIGALRM", nullptr, SIGALRM},     {"SIGVTALRM", nullptr, SIGVTALRM},
         {"SIGPROF", nullptr, SIGPROF},       {"SIGXCPU", nullptr, SIGXCPU},     {"SIGXFSZ", nullptr, SIGXFSZ},
         {"SIGPIPE", nullptr, SIGPIPE},
+#ifdef SIGEMT
+        {"SIGEMT", nullptr, SIGEMT},
+#endif
+#ifdef SIGSTKFLT
+        {"SIGSTKFLT", nullptr, SIGSTKFLT},
+#endif
 #ifdef __linux__
-        {"SIGSTKFLT", nullptr, SIGSTKFLT},   {"SIGIO", nullptr, SIGIO},         {"SIGPWR", nullptr, SIGPWR},
+        {"SIGIO", nullptr, SIGIO},           {"SIGPWR", nullptr, SIGPWR},
 #endif
 #ifdef SIGRTMIN
         {"SIGRTMIN", nullptr, SIGRTMIN},     {"SIGRTMAX", nullptr, SIGRTMAX},
