@@ -6,6 +6,8 @@
 // (the normal end, exit, a terminating signal, a crash) puts the terminal back
 // as it was; Ctrl-Z gives it back while the game is stopped and takes it again
 // on return; a resize or a return asks for the whole picture to be drawn again.
+// As a job it takes the terminal only in the foreground: started with & or
+// continued with bg it stops until fg. A terminal made too small pauses it.
 #include "bricks.h"
 #include "screen.h"
 
@@ -19,51 +21,82 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <langinfo.h>
-#include <poll.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
 
 // ---- Terminal modes and signals -------------------------------------------
-// Everything here may run inside a signal handler: only write, tcsetattr,
-// sigaction, sigprocmask and raise, and flags of type volatile sig_atomic_t.
+// Everything here may run inside a signal handler: only write, select,
+// tcgetattr, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigprocmask,
+// sigpending and raise, and flags of type volatile sig_atomic_t.
 
 constexpr char ENTER_PLAY[] = "\x1b[?1049h";
 constexpr char HIDE_CURSOR[] = "\x1b[?25l";
 constexpr char LEAVE_PLAY[] = "\x1b[?25h\x1b[?1049l";  // cursor shown, alternate screen left
-constexpr int FATAL_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+
+// Every signal whose default action ends the process: the terminal is put
+// back first. The real-time signals, which end it too, are added at start.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef __linux__
+    SIGIO, SIGPWR,  // these end a process on Linux; elsewhere they are ignored
+#endif
+};
 
 termios savedTermios;
-termios rawTermios;
-volatile sig_atomic_t consoleOpen = 0;   // between openConsole and closeConsole
+volatile sig_atomic_t consoleOpen = 0;    // between openConsole and closeConsole
 volatile sig_atomic_t terminalTaken = 0;  // raw mode and the alternate screen are in force
 volatile sig_atomic_t cursorHidden = 0;
 volatile sig_atomic_t redrawRequested = 0;
 int wakePipe[2] = {-1, -1};  // a byte arrives after a resize or a return, to end a wait
 char crashStack[1 << 16];     // a stack overflow still gets the terminal back
 
+// Waits until fd can be written to again; false when it never can.
+bool waitUntilWritable(int fd)
+{
+    fd_set out;
+    FD_ZERO(&out);
+    FD_SET(fd, &out);
+    int ready = select(fd + 1, nullptr, &out, nullptr, nullptr);
+    return ready > 0 || (ready < 0 && errno == EINTR);
+}
+
+// Everything or, on a terminal that is gone, nothing more. A terminal left
+// non-blocking by another program is waited for, so no byte is lost.
 void writeSafely(const char *bytes, size_t length)
 {
     while (length > 0) {
         ssize_t n = write(STDOUT_FILENO, bytes, length);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilWritable(STDOUT_FILENO)) continue;
         if (n <= 0) return;
         bytes += n;
         length -= (size_t)n;
     }
 }
 
-// Every signal is held off while the terminal changes, so a handler never
-// sees half a change.
+// Every signal but SIGTTOU is held off while the terminal changes, so a
+// handler never sees half a change; SIGTTOU stays free so that the system
+// can still stop a game that is not in the foreground (a blocked SIGTTOU
+// would let it change the terminal from the background).
 void holdSignals(sigset_t &previous)
 {
     sigset_t all;
     sigfillset(&all);
+    sigdelset(&all, SIGTTOU);
     sigprocmask(SIG_BLOCK, &all, &previous);
 }
 
@@ -72,32 +105,100 @@ void releaseSignals(const sigset_t &previous)
     sigprocmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// False when the terminal has another process group in the foreground, as
+// when the game was started with & or continued with bg; a terminal that is
+// not the game's controlling terminal has no foreground to lose.
+bool inForeground()
+{
+    pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground == -1 || foreground == getpgrp();
+}
+
+// Keys as they are typed, without echo. Ctrl-S, Ctrl-Q, Ctrl-O and Ctrl-V are
+// keys like any other; ISIG stays, so Ctrl-C, Ctrl-Z and Ctrl-\ still work.
+termios rawMode(const termios &original)
+{
+    termios raw = original;
+    raw.c_iflag &= ~(tcflag_t)IXON;
+    raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
 // The one way back to the terminal as it was; does nothing the second time.
+// A terminal that another job holds is the shell's: it is left alone.
 void restoreTerminal()
 {
     int savedErrno = errno;
     sigset_t previous;
     holdSignals(previous);
-    if (terminalTaken) {
-        terminalTaken = 0;
+    if (terminalTaken && inForeground()) {
         writeSafely(LEAVE_PLAY, sizeof LEAVE_PLAY - 1);
         tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
     }
+    terminalTaken = 0;
     releaseSignals(previous);
     errno = savedErrno;
 }
 
 void emitUnrecorded(const char *bytes, size_t length);
 
-// Raw mode, the alternate screen and the cursor as the game last set it. On
-// return from suspension the sequences go out at once; at start they wait in
-// the output for the first picture, which then goes out in one write.
-void takeTerminal(bool atStart)
+void setHandler(int signo, void (*handler)(int), int flags)
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signo, &action, nullptr);
+}
+
+void onContinue(int);
+
+// Stops the game by SIGTTOU's default action, as the system stops a
+// background job that would change the terminal; true once it has been
+// continued. A group with no shell above it is not stopped by the system:
+// false. The SIGCONT that continues it is dropped; the caller acts on it.
+bool stopUntilContinued()
+{
+    sigset_t continued, previous, pending;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    sigprocmask(SIG_BLOCK, &continued, &previous);
+    setHandler(SIGTTOU, SIG_DFL, 0);
+    raise(SIGTTOU);
+    sigpending(&pending);
+    bool stopped = sigismember(&pending, SIGCONT) == 1;
+    if (stopped) {
+        setHandler(SIGCONT, SIG_IGN, 0);  // discards the pending SIGCONT
+        setHandler(SIGCONT, onContinue, SA_RESTART);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return stopped;
+}
+
+// Raw mode, the alternate screen and the cursor as the game last set it, once
+// the game's process group has the terminal in the foreground: until then the
+// game stops, touching nothing, and looks again each time it is continued.
+// False when it can never have the terminal. On return from suspension the
+// sequences go out at once; at start they wait in the output for the first
+// picture, which then goes out in one write.
+bool takeTerminal(bool atStart)
 {
     int savedErrno = errno;
     sigset_t previous;
     holdSignals(previous);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &rawTermios);
+    while (!inForeground()) {
+        releaseSignals(previous);
+        bool continued = stopUntilContinued();
+        errno = savedErrno;
+        if (!continued) return false;
+        holdSignals(previous);
+    }
+    if (!terminalTaken) tcgetattr(STDIN_FILENO, &savedTermios);  // as the shell hands it over
+    termios raw = rawMode(savedTermios);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
     char sequence[sizeof ENTER_PLAY + sizeof HIDE_CURSOR];
     std::memcpy(sequence, ENTER_PLAY, sizeof ENTER_PLAY - 1);
     size_t length = sizeof ENTER_PLAY - 1;
@@ -110,8 +211,10 @@ void takeTerminal(bool atStart)
     else
         writeSafely(sequence, length);
     terminalTaken = 1;
+    consoleOpen = 1;  // in the same held moment, so a Ctrl-Z straight after start is handled as in play
     releaseSignals(previous);
     errno = savedErrno;
+    return true;
 }
 
 void requestRedraw()
@@ -125,33 +228,27 @@ void requestRedraw()
     errno = savedErrno;
 }
 
-void setHandler(int signo, void (*handler)(int), int flags)
-{
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
-    sigaction(signo, &action, nullptr);
-}
-
 // Terminal put back, then the process ends by the same signal, as if uncaught,
 // so the shell sees 128 + its number (and a crash still leaves its core).
-void onFatalSignal(int signo)
+void onEndingSignal(int signo)
 {
     restoreTerminal();
     setHandler(signo, SIG_DFL, 0);
     raise(signo);  // held until this handler returns
 }
 
-void onSuspend(int signo);
-
+// SIGCONT, after Ctrl-Z or any stop: the terminal is taken again, once the
+// game is in the foreground, and the picture drawn again. A game that can
+// never have the terminal again ends as if the terminal had hung up.
 void onContinue(int)
 {
-    if (consoleOpen) {
-        takeTerminal(false);
+    if (!consoleOpen) return;
+    if (takeTerminal(false)) {
         requestRedraw();
+        return;
     }
+    raise(SIGHUP);
+    _exit(1);  // SIGHUP ignored: the terminal is gone for the game all the same
 }
 
 // Ctrl-Z: the terminal is given back, the process stops, and on return it is
@@ -177,6 +274,15 @@ void onResize(int)
     requestRedraw();
 }
 
+// A signal the game was started with ignored (nohup, a shell without job
+// control) stays ignored.
+void handleEnding(int signo)
+{
+    struct sigaction current;
+    if (sigaction(signo, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    setHandler(signo, onEndingSignal, SA_ONSTACK);
+}
+
 void installHandlers()
 {
     stack_t alternate;
@@ -184,15 +290,26 @@ void installHandlers()
     alternate.ss_size = sizeof crashStack;
     alternate.ss_flags = 0;
     sigaltstack(&alternate, nullptr);
-    for (int signo : FATAL_SIGNALS) setHandler(signo, onFatalSignal, SA_ONSTACK);
+    for (int signo : ENDING_SIGNALS) handleEnding(signo);
+#ifdef SIGRTMIN
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; signo++) handleEnding(signo);
+#endif
     setHandler(SIGTSTP, onSuspend, SA_RESTART);
     setHandler(SIGCONT, onContinue, SA_RESTART);
     setHandler(SIGWINCH, onResize, SA_RESTART);
 }
 
+// select watches descriptors below FD_SETSIZE only; without the pipe a wait
+// ends at a key or a signal.
 void openWakePipe()
 {
     if (pipe(wakePipe) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+        return;
+    }
+    if (wakePipe[0] >= FD_SETSIZE) {
+        close(wakePipe[0]);
+        close(wakePipe[1]);
         wakePipe[0] = wakePipe[1] = -1;
         return;
     }
@@ -216,13 +333,29 @@ bool takeRedrawRequest()
     return true;
 }
 
+// True when a key is waiting. With wait, first waits for a key or a byte on
+// the wake pipe (or a signal). select, as poll cannot watch a terminal on macOS.
+bool keyReady(bool wait)
+{
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(STDIN_FILENO, &in);
+    int highest = STDIN_FILENO;
+    if (wait && wakePipe[0] >= 0) {
+        FD_SET(wakePipe[0], &in);
+        if (wakePipe[0] > highest) highest = wakePipe[0];
+    }
+    timeval now = {0, 0};
+    if (select(highest + 1, &in, nullptr, nullptr, wait ? nullptr : &now) <= 0) return false;
+    return FD_ISSET(STDIN_FILENO, &in);
+}
+
 // Waits for a key, a resize or a return from suspension; true when a key is waiting.
 bool waitForKeyOrWake()
 {
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    int ready = poll(fds, wakePipe[0] >= 0 ? 2 : 1, -1);
+    bool key = keyReady(true);
     drainWakePipe();
-    return ready > 0 && fds[0].revents != 0;
+    return key;
 }
 
 // ---- Output ----------------------------------------------------------------
@@ -298,7 +431,7 @@ void showSizeNotice(int columns, int rows)
                                "\x1b[H\x1b[2J\x1b[?25l"
                                "bricks needs a terminal of at least %d columns by %d rows.\r\n"
                                "This one is %d columns by %d rows.\r\n"
-                               "Make it larger to start the game, or press q to leave.",
+                               "Make it larger to play, or press q to leave.",
                                SCREEN_COLUMNS, SCREEN_ROWS, columns, rows);
     emitUnrecorded(notice, (size_t)length);
     sendOutput();
@@ -349,10 +482,26 @@ bool isDumbTerminal()
     return term && std::strcmp(term, "dumb") == 0;
 }
 
+// A terminal made too small pauses the game behind the size notice: no frame
+// runs and no key reaches the game. q leaves as at start; once the terminal
+// is large enough again the picture is drawn again and play goes on.
+void pauseWhileTooSmall()
+{
+    int columns, rows;
+    terminalSize(columns, rows);
+    if (largeEnough(columns, rows)) return;
+    if (!waitForRoom()) {
+        closeConsole();
+        std::exit(1);
+    }
+    requestRedraw();
+}
+
 }  // namespace
 
 // Not a terminal, or a dumb one: one line on standard error, and the terminal
-// is not touched. Too small: a notice until it is large enough, or the player leaves.
+// is not touched. Another job's terminal: stopped until fg. Too small: a
+// notice until it is large enough, or the player leaves.
 int openConsole()
 {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO) || tcgetattr(STDIN_FILENO, &savedTermios) != 0) {
@@ -370,18 +519,15 @@ int openConsole()
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake from each frame's sleep as close to time as the system can
 #endif
 
-    rawTermios = savedTermios;
-    rawTermios.c_lflag &= ~(tcflag_t)(ICANON | ECHO);  // ISIG stays: Ctrl-C and Ctrl-Z still work
-    rawTermios.c_cc[VMIN] = 1;
-    rawTermios.c_cc[VTIME] = 0;
-
     static bool exitHookSet = false;
     if (!exitHookSet) std::atexit(closeConsole);
     exitHookSet = true;
     openWakePipe();
     installHandlers();
-    consoleOpen = 1;
-    takeTerminal(true);
+    if (!takeTerminal(true)) {
+        std::fprintf(stderr, "bricks: the terminal belongs to another job: start bricks in the foreground\n");
+        return 0;
+    }
     redrawRequested = 0;
     if (!waitForRoom()) {
         closeConsole();
@@ -429,8 +575,7 @@ void writeText(const char *text)
 
 int keyWaiting()
 {
-    pollfd in = {STDIN_FILENO, POLLIN, 0};
-    return poll(&in, 1, 0) > 0;
+    return keyReady(false);
 }
 
 constexpr int CTRL_L = 0x0C;
@@ -448,19 +593,26 @@ int readKey()
 // Sleeps the whole time even when a signal arrives.
 void sleepFor(int milliseconds)
 {
+    pauseWhileTooSmall();
     flushOutput();
     timespec left = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
 
-// After a resize or a return from suspension the closing screen is painted again.
+// Keys typed during play are thrown away before the prompt shows; any key
+// after it ends the wait. A terminal made too small pauses it as in play;
+// after a resize or a return from suspension the closing screen is painted again.
 void waitForKey()
 {
+    tcflush(STDIN_FILENO, TCIFLUSH);
     writeText("Press any key to continue . . . ");
+    pauseWhileTooSmall();
     flushOutput();
-    tcflush(STDIN_FILENO, TCIFLUSH);  // keys typed during play do not end the wait
-    while (!waitForKeyOrWake()) flushOutput();
+    while (!waitForKeyOrWake()) {
+        pauseWhileTooSmall();
+        flushOutput();
+    }
     readKey();
     emitUnrecorded("\r\n", 2);
 }

@@ -1,14 +1,17 @@
 #include "pty_session.h"
 
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -17,27 +20,83 @@
 
 namespace pty {
 
-const char *const ENVIRONMENT[] = {"TERM=xterm", "LANG=C.UTF-8", "LC_ALL=C.UTF-8", "PATH=/usr/bin:/bin",
-                                   nullptr};
+namespace {
+
+// The first UTF-8 locale this machine has: C.UTF-8 where there is one (not on macOS).
+std::string utf8Locale()
+{
+    for (const char *name : {"C.UTF-8", "C.utf8", "en_US.UTF-8", "en_US.utf8"}) {
+        locale_t locale = newlocale(LC_CTYPE_MASK, name, (locale_t)0);
+        if (locale == (locale_t)0) continue;
+        std::string codeset = nl_langinfo_l(CODESET, locale);
+        freelocale(locale);
+        if (codeset == "UTF-8" || codeset == "utf8") return name;
+    }
+    return "C.UTF-8";
+}
+
+const std::string LOCALE = utf8Locale();
+const std::string LANG_SETTING = "LANG=" + LOCALE;
+const std::string LC_ALL_SETTING = "LC_ALL=" + LOCALE;
+
+}  // namespace
+
+const char *const ENVIRONMENT[] = {"TERM=xterm", LANG_SETTING.c_str(), LC_ALL_SETTING.c_str(),
+                                   "PATH=/usr/bin:/bin", nullptr};
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void writeInt(int fd, int value)
+// Written by the stand-in after bricks has ended: bricks' last byte is before it.
+const std::string END_MARK = "\x1bP bricks has ended \x1b\\";
+constexpr double LAST_BYTES_SECONDS = 10;
+
+// The signals a shell ignores and sets back to their defaults for a job.
+constexpr int SHELL_IGNORES[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
+
+int childEnded[2] = {-1, -1};  // in the stand-in: a byte for each SIGCHLD
+
+void writeAll(int fd, const char *bytes, size_t length)
 {
-    while (write(fd, &value, sizeof value) < 0 && errno == EINTR) {
+    while (length > 0) {
+        ssize_t n = write(fd, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            fd_set out;
+            FD_ZERO(&out);
+            FD_SET(fd, &out);
+            select(fd + 1, nullptr, &out, nullptr, nullptr);
+            continue;
+        }
+        if (n <= 0) return;
+        bytes += n;
+        length -= (size_t)n;
     }
 }
 
-// In the game's process: its own group, in the terminal's foreground, the
-// terminal as its standard streams, no core file, then bricks itself.
-[[noreturn]] void becomeBricks(int slave, const char *const *environment, const char *program)
+void writeInt(int fd, int value)
+{
+    writeAll(fd, reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+void closeOnExec(int fd)
+{
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+}
+
+// In the game's process: its own group, in the terminal's foreground unless
+// started in the background, every signal at its default whatever the test
+// was started with, the terminal as its standard streams, no core file, then
+// bricks itself.
+[[noreturn]] void becomeBricks(int slave, Session::Start start, const char *const *environment, const char *program)
 {
     setpgid(0, 0);
-    signal(SIGTTOU, SIG_IGN);  // a background group may not take the terminal otherwise
-    tcsetpgrp(slave, getpid());
-    signal(SIGTTOU, SIG_DFL);
+    if (start == Session::Start::foreground) tcsetpgrp(slave, getpid());  // SIGTTOU is still ignored here
+    for (int signo = 1; signo < NSIG; signo++) signal(signo, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);
@@ -49,37 +108,112 @@ void writeInt(int fd, int value)
     _exit(127);
 }
 
+void onChildChanged(int)
+{
+    int savedErrno = errno;
+    char byte = 0;
+    (void)!write(childEnded[1], &byte, 1);
+    errno = savedErrno;
+}
+
+// Reports each change of bricks' state; when it has stopped, the shell takes
+// the terminal back first. Once it has ended, marks the end of its output.
+void reportChanges(pid_t game, int slave, int reports)
+{
+    for (;;) {
+        int status = 0;
+        pid_t changed = waitpid(game, &status, WNOHANG | WUNTRACED);
+        if (changed < 0 && errno == EINTR) continue;
+        if (changed < 0) _exit(1);
+        if (changed == 0) return;
+        if (WIFSTOPPED(status)) tcsetpgrp(slave, getpgrp());
+        writeInt(reports, status);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            writeAll(slave, END_MARK.data(), END_MARK.size());
+            _exit(0);
+        }
+    }
+}
+
 // In the intermediate process, which plays the shell: it leads the session,
-// starts bricks and reports each change of its state until it has ended.
-[[noreturn]] void leadSession(int master, int slave, int reports, const char *const *environment, const char *program)
+// starts bricks, reports each change of its state until it has ended, and
+// carries out fg and bg.
+[[noreturn]] void leadSession(int master, int slave, int reports, int commands, Session::Start start,
+                              const char *const *environment, const char *program)
 {
     close(master);
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
+    for (int signo : SHELL_IGNORES) signal(signo, SIG_IGN);
+    if (pipe(childEnded) != 0) _exit(1);
+    for (int fd : childEnded) {
+        closeOnExec(fd);
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    signal(SIGCHLD, onChildChanged);
     pid_t game = fork();
     if (game == 0) {
         close(reports);
-        becomeBricks(slave, environment, program);
+        close(commands);
+        becomeBricks(slave, start, environment, program);
     }
     if (game < 0) _exit(1);
     setpgid(game, game);
+    if (start == Session::Start::foreground) tcsetpgrp(slave, game);
     writeInt(reports, game);
     for (;;) {
-        int status = 0;
-        if (waitpid(game, &status, WUNTRACED) < 0) {
-            if (errno == EINTR) continue;
-            _exit(1);
+        reportChanges(game, slave, reports);
+        fd_set in;
+        FD_ZERO(&in);
+        FD_SET(childEnded[0], &in);
+        FD_SET(commands, &in);
+        if (select(std::max(childEnded[0], commands) + 1, &in, nullptr, nullptr, nullptr) < 0) continue;
+        char bytes[64];
+        while (read(childEnded[0], bytes, sizeof bytes) > 0) {
         }
-        writeInt(reports, status);
-        if (WIFEXITED(status) || WIFSIGNALED(status)) _exit(0);
+        if (!FD_ISSET(commands, &in)) continue;
+        char what = 0;
+        ssize_t n = read(commands, &what, 1);
+        if (n == 0) {  // the test has gone
+            kill(-game, SIGKILL);
+            _exit(0);
+        }
+        if (n < 0) continue;
+        if (what == 'f') tcsetpgrp(slave, game);
+        kill(-game, SIGCONT);
     }
 }
 
 }  // namespace
 
+bool openTerminal(int &master, int &slave, int columns, int rows)
+{
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) return false;
+    const char *name = nullptr;
+    if (grantpt(master) != 0 || unlockpt(master) != 0 || (name = ptsname(master)) == nullptr ||
+        (slave = open(name, O_RDWR | O_NOCTTY)) < 0) {
+        close(master);
+        master = -1;
+        return false;
+    }
+    winsize size = {};
+    size.ws_col = (unsigned short)columns;
+    size.ws_row = (unsigned short)rows;
+    ioctl(slave, TIOCSWINSZ, &size);
+    return true;
+}
+
+Session::Session(int columns, int rows) : Session(columns, rows, Start::foreground) {}
+
+Session::Session(int columns, int rows, Start start)
+{
+    launch(columns, rows, start, ENVIRONMENT, nullptr);
+}
+
 Session::Session(int columns, int rows, const char *const *environment, const char *program)
 {
-    start(columns, rows, environment, program);
+    launch(columns, rows, Start::foreground, environment, program);
 }
 
 Session::Session(int columns, int rows, const std::vector<std::string> &extraEnvironment)
@@ -87,26 +221,27 @@ Session::Session(int columns, int rows, const std::vector<std::string> &extraEnv
     std::vector<const char *> environment(std::begin(ENVIRONMENT), std::end(ENVIRONMENT) - 1);
     for (const std::string &entry : extraEnvironment) environment.push_back(entry.c_str());
     environment.push_back(nullptr);
-    start(columns, rows, environment.data(), nullptr);
+    launch(columns, rows, Start::foreground, environment.data(), nullptr);
 }
 
-void Session::start(int columns, int rows, const char *const *environment, const char *program)
+void Session::launch(int columns, int rows, Start start, const char *const *environment, const char *program)
 {
-    winsize size = {};
-    size.ws_col = (unsigned short)columns;
-    size.ws_row = (unsigned short)rows;
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+    if (!openTerminal(master, slave, columns, rows)) throw std::runtime_error("no pseudo-terminal");
     tcgetattr(slave, &before);
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    int reportEnds[2], commandEnds[2];
+    if (pipe(reportEnds) != 0 || pipe(commandEnds) != 0) throw std::runtime_error("pipe failed");
+    for (int fd : {master, reportEnds[0], commandEnds[1]}) closeOnExec(fd);
     leader = fork();
     if (leader < 0) throw std::runtime_error("fork failed");
     if (leader == 0) {
-        close(pipeEnds[0]);
-        leadSession(master, slave, pipeEnds[1], environment, program);
+        close(reportEnds[0]);
+        close(commandEnds[1]);
+        leadSession(master, slave, reportEnds[1], commandEnds[0], start, environment, program);
     }
-    close(pipeEnds[1]);
-    reports = pipeEnds[0];
+    close(reportEnds[1]);
+    close(commandEnds[0]);
+    reports = reportEnds[0];
+    commands = commandEnds[1];
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     fcntl(reports, F_SETFL, fcntl(reports, F_GETFL) | O_NONBLOCK);
     if (!readUntil([this] { return game > 0; }, 10)) throw std::runtime_error("bricks did not start");
@@ -119,18 +254,36 @@ Session::~Session()
         kill(leader, SIGKILL);
         waitpid(leader, nullptr, 0);
     }
-    for (int fd : {master, slave, reports})
+    for (int fd : {master, slave, reports, commands})
         if (fd >= 0) close(fd);
 }
 
+// Reads what has arrived, waiting at most that long for something; the
+// stand-in's pipe is no longer watched once it has closed.
 void Session::readSome(int milliseconds)
 {
-    pollfd fds[2] = {{master, POLLIN, 0}, {reports, POLLIN, 0}};
-    if (poll(fds, 2, milliseconds) <= 0) return;
+    fd_set in;
+    FD_ZERO(&in);
+    FD_SET(master, &in);
+    if (reports >= 0) FD_SET(reports, &in);
+    timeval wait = {milliseconds / 1000, (milliseconds % 1000) * 1000};
+    if (select(std::max(master, reports) + 1, &in, nullptr, nullptr, &wait) <= 0) return;
     char bytes[4096];
     ssize_t n;
+    size_t searchFrom = output.size() > END_MARK.size() ? output.size() - END_MARK.size() : 0;
     while ((n = read(master, bytes, sizeof bytes)) > 0) output.append(bytes, (size_t)n);
-    while ((n = read(reports, bytes, sizeof bytes)) > 0) reportBytes.append(bytes, (size_t)n);
+    size_t mark = output.find(END_MARK, searchFrom);
+    if (mark != std::string::npos) {
+        output.erase(mark, END_MARK.size());
+        outputComplete = true;
+    }
+    if (reports >= 0) {
+        while ((n = read(reports, bytes, sizeof bytes)) > 0) reportBytes.append(bytes, (size_t)n);
+        if (n == 0) {
+            close(reports);
+            reports = -1;
+        }
+    }
     while (reportBytes.size() >= sizeof(int)) {
         int value;
         std::memcpy(&value, reportBytes.data(), sizeof value);
@@ -165,7 +318,7 @@ bool Session::waitForStatus(int &status, double seconds)
     statuses.pop_front();
     if (WIFEXITED(status) || WIFSIGNALED(status)) {
         ended = true;
-        readSome(100);  // the last bytes, if they are still on their way
+        readUntil([this] { return outputComplete; }, LAST_BYTES_SECONDS);
     }
     return true;
 }
@@ -186,7 +339,39 @@ void Session::resize(int columns, int rows)
     winsize size = {};
     size.ws_col = (unsigned short)columns;
     size.ws_row = (unsigned short)rows;
-    ioctl(master, TIOCSWINSZ, &size);
+    ioctl(slave, TIOCSWINSZ, &size);
+}
+
+void Session::command(char what)
+{
+    if (write(commands, &what, 1) != 1) throw std::runtime_error("the shell's stand-in has gone");
+}
+
+void Session::fg()
+{
+    command('f');
+}
+
+void Session::bg()
+{
+    command('b');
+}
+
+// The system moves what was written on toward the reader in the background,
+// which makes room again for a moment: full means no room for a while.
+void Session::fillOutput()
+{
+    fcntl(slave, F_SETFL, fcntl(slave, F_GETFL) | O_NONBLOCK);
+    const std::string dots(4096, '.');
+    for (;;) {
+        while (write(slave, dots.data(), dots.size()) > 0) {
+        }
+        fd_set out;
+        FD_ZERO(&out);
+        FD_SET(slave, &out);
+        timeval wait = {0, 100 * 1000};
+        if (select(slave + 1, nullptr, &out, nullptr, &wait) <= 0) return;
+    }
 }
 
 termios Session::settings() const

@@ -1,7 +1,10 @@
-// Runs the real bricks in a pseudo-terminal, the way a shell runs a job: an
-// intermediate process leads the terminal's session, and bricks runs as its
-// child in its own process group in the foreground, so Ctrl-Z really stops it.
-// The test keeps the terminal's far side open to read its settings at any time.
+// Runs the real bricks in a pseudo-terminal, the way a job-control shell runs
+// a job: an intermediate process, the shell's stand-in, leads the terminal's
+// session, and bricks runs as its child in its own process group, in the
+// foreground or, as after &, in the background. When bricks stops, the
+// stand-in takes the terminal back; its fg hands the terminal over and
+// continues bricks, its bg only continues it. The test keeps the terminal's
+// far side open to read its settings at any time.
 #pragma once
 
 #include <sys/types.h>
@@ -14,14 +17,23 @@
 
 namespace pty {
 
-// The environment bricks gets, whatever the caller's: TERM=xterm, a UTF-8 locale.
+// The environment bricks gets, whatever the caller's: TERM=xterm and a UTF-8
+// locale that this machine has.
 extern const char *const ENVIRONMENT[];
+
+// A new pseudo-terminal of that size: its master side, and its slave side
+// opened without becoming the caller's controlling terminal. False if none.
+bool openTerminal(int &master, int &slave, int columns, int rows);
 
 class Session {
 public:
+    enum class Start { foreground, background };  // as `bricks` or `bricks &`
+
+    Session(int columns, int rows);
+    Session(int columns, int rows, Start start);
     // bricks started with the given environment, and from program when one is
     // given rather than the bricks just built.
-    Session(int columns, int rows, const char *const *environment = ENVIRONMENT, const char *program = nullptr);
+    Session(int columns, int rows, const char *const *environment, const char *program = nullptr);
     // The bricks just built, with these NAME=value entries besides ENVIRONMENT.
     Session(int columns, int rows, const std::vector<std::string> &extraEnvironment);
     ~Session();  // whatever is still running is killed
@@ -32,11 +44,21 @@ public:
     bool readUntil(const std::function<bool()> &done, double seconds);
     bool readUntilShown(const std::string &text, size_t from, double seconds);
     // Waits for bricks to stop or end; false on time-out. The status is waitpid's.
+    // Once bricks has ended, everything it wrote has been read.
     bool waitForStatus(int &status, double seconds);
 
     void type(const std::string &bytes);
     void sendSignal(int signo);
     void resize(int columns, int rows);
+    // The shell's fg: bricks gets the terminal and is continued. Its bg: bricks
+    // is continued and the terminal stays the shell's.
+    void fg();
+    void bg();
+    // Makes the terminal non-blocking (for bricks too, which shares it) and
+    // fills its output with dots until it takes no more, as a reader that has
+    // stopped reading leaves it.
+    void fillOutput();
+
     termios settings() const;  // the terminal's settings as bricks has left them
     // The settings the terminal had before bricks started.
     const termios &settingsBefore() const { return before; }
@@ -45,16 +67,19 @@ public:
     pid_t game = -1;
 
 private:
-    void start(int columns, int rows, const char *const *environment, const char *program);
+    void launch(int columns, int rows, Start start, const char *const *environment, const char *program);
     void readSome(int milliseconds);
+    void command(char what);
 
     int master = -1, slave = -1;
-    int reports = -1;  // the intermediate's pipe: bricks' pid, then each waitpid status
+    int reports = -1;   // the stand-in's pipe: bricks' pid, then each waitpid status
+    int commands = -1;  // to the stand-in: 'f' for fg, 'b' for bg
     pid_t leader = -1;
     std::string reportBytes;
     std::deque<int> statuses;
     termios before;
     bool ended = false;
+    bool outputComplete = false;  // the stand-in's mark after bricks' last byte has been read
 };
 
 // How often text occurs in output from position from on.

@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -138,9 +137,25 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
         const char *typed;  // a key that raises the signal, or nothing: the signal is sent
         int signo;
     } cases[] = {
-        {"Ctrl-C", "\x03", SIGINT},        {"Ctrl-\\", "\x1c", SIGQUIT},  {"SIGTERM", nullptr, SIGTERM},
-        {"SIGHUP", nullptr, SIGHUP},       {"SIGSEGV", nullptr, SIGSEGV}, {"SIGBUS", nullptr, SIGBUS},
-        {"SIGFPE", nullptr, SIGFPE},       {"SIGABRT", nullptr, SIGABRT},
+        {"Ctrl-C", "\x03", SIGINT},          {"Ctrl-\\", "\x1c", SIGQUIT},      {"SIGTERM", nullptr, SIGTERM},
+        {"SIGHUP", nullptr, SIGHUP},         {"SIGSEGV", nullptr, SIGSEGV},     {"SIGBUS", nullptr, SIGBUS},
+        {"SIGFPE", nullptr, SIGFPE},         {"SIGABRT", nullptr, SIGABRT},     {"SIGILL", nullptr, SIGILL},
+        {"SIGTRAP", nullptr, SIGTRAP},       {"SIGSYS", nullptr, SIGSYS},       {"SIGUSR1", nullptr, SIGUSR1},
+        {"SIGUSR2", nullptr, SIGUSR2},       {"SIGALRM", nullptr, SIGALRM},     {"SIGVTALRM", nullptr, SIGVTALRM},
+        {"SIGPROF", nullptr, SIGPROF},       {"SIGXCPU", nullptr, SIGXCPU},     {"SIGXFSZ", nullptr, SIGXFSZ},
+        {"SIGPIPE", nullptr, SIGPIPE},
+#ifdef SIGEMT
+        {"SIGEMT", nullptr, SIGEMT},
+#endif
+#ifdef SIGSTKFLT
+        {"SIGSTKFLT", nullptr, SIGSTKFLT},
+#endif
+#ifdef __linux__
+        {"SIGIO", nullptr, SIGIO},           {"SIGPWR", nullptr, SIGPWR},
+#endif
+#ifdef SIGRTMIN
+        {"SIGRTMIN", nullptr, SIGRTMIN},     {"SIGRTMAX", nullptr, SIGRTMAX},
+#endif
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,7 +173,7 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
 }
 
 // Stops bricks with Ctrl-Z, checks that the terminal is given back while it is
-// stopped, continues it, and returns where the continued output starts.
+// stopped, brings it back with fg, and returns where the continued output starts.
 size_t suspendAndContinue(pty::Session &session)
 {
     session.type("\x1a");
@@ -169,7 +184,7 @@ size_t suspendAndContinue(pty::Session &session)
     session.readUntil([] { return false; }, 0.2);
     expectTerminalBack(session);
     size_t resumed = session.output.size();
-    session.sendSignal(SIGCONT);
+    session.fg();
     return resumed;
 }
 
@@ -241,7 +256,7 @@ TEST(TerminalAbsentTest, WithoutATerminalBricksSaysSoInOneLineAndExitsOne)
     for (bool inputIsTerminal : {false, true}) {
         SCOPED_TRACE(inputIsTerminal ? "output is /dev/null" : "input is /dev/null");
         int master, slave;
-        ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+        ASSERT_TRUE(pty::openTerminal(master, slave, 80, 25));
         termios before;
         tcgetattr(slave, &before);
         int errors[2];

@@ -51,7 +51,7 @@ void suspendAndContinue(stepped::Game &game)
     ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
     game.catchUp();
     EXPECT_FALSE(game.screen.alternateScreen()) << "the terminal is given back while bricks is stopped";
-    game.session.sendSignal(SIGCONT);
+    game.session.fg();
     ASSERT_TRUE(game.session.readUntil(
         [&] { return game.session.output.find(ENTER_PLAY, before) != std::string::npos; }, STEP_SECONDS))
         << "bricks did not take the terminal back";
