@@ -545,32 +545,10 @@ void closeConsole()
     restoreTerminal();
 }
 
-void moveCursor(int x, int y)
-{
-    screen::moveTo(x, y);
-}
-
 void setCursorVisible(int visible)
 {
     cursorHidden = !visible;
     emitUnrecorded(visible ? "\x1b[?25h" : "\x1b[?25l", 6);
-}
-
-// Blanks the whole picture; the terminal is cleared whole at the next flush.
-void clearScreen()
-{
-    moveCursor(1, 1);
-    screen::clear();
-}
-
-void writeChar(char c)
-{
-    screen::writeChar(c);
-}
-
-void writeText(const char *text)
-{
-    screen::writeText(text);
 }
 
 int keyWaiting()

@@ -85,30 +85,9 @@ void closeConsole()
     endOnPage();
 }
 
-void moveCursor(int x, int y)
-{
-    screen::moveTo(x, y);
-}
-
 void setCursorVisible(int visible)
 {
     cursorVisible = visible != 0;
-}
-
-void clearScreen()
-{
-    moveCursor(1, 1);
-    screen::clear();
-}
-
-void writeChar(char c)
-{
-    screen::writeChar(c);
-}
-
-void writeText(const char *text)
-{
-    screen::writeText(text);
 }
 
 int keyWaiting()

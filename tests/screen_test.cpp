@@ -31,6 +31,28 @@ std::string update()
     return std::string(bytes, screen::update(bytes));
 }
 
+// Text written at (x, y) of a blank picture that the terminal already shows,
+// and what the next update sends for it.
+struct WriteCase {
+    const char *name;
+    int x, y;
+    const char *text;
+    const char *sent;
+};
+
+template <size_t N>
+void expectSent(const WriteCase (&cases)[N])
+{
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen::reset(toUtf8);
+        update();
+        screen::moveTo(c.x, c.y);
+        screen::writeText(c.text);
+        EXPECT_EQ(update(), c.sent);
+    }
+}
+
 // A screen that the terminal already shows blank, with nothing waiting.
 class ScreenTest : public ::testing::Test {
 protected:
@@ -56,26 +78,14 @@ TEST_F(ScreenTest, AnUnchangedPictureSendsNothing)
 
 TEST_F(ScreenTest, ChangedCellsSendOneMoveAndTheirBytes)
 {
-    struct Case {
-        const char *name;
-        int x, y;
-        const char *text;
-        const char *sent;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"one cell", 20, 10, "*", "\x1b[10;20H*"},
         {"a run needs no second move", 34, 23, "===", "\x1b[23;34H==="},
         {"column 1", 1, 25, "L", "\x1b[25HL"},
         {"where the cursor already stands", 1, 1, "x", "x"},
         {"the bottom-right cell", 80, 25, "#", "\x1b[25;80H#"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        screen::reset(toUtf8);
-        update();
-        screen::moveTo(c.x, c.y);
-        screen::writeText(c.text);
-        EXPECT_EQ(update(), c.sent);
-    }
+    expectSent(cases);
 }
 
 TEST_F(ScreenTest, TheCursorIsMovedOnlyWhereItIsNotAlready)
@@ -142,12 +152,7 @@ TEST_F(ScreenTest, ANarrowCharacterOverHalfOfAWideOneBlanksTheOtherHalf)
 
 TEST_F(ScreenTest, WritesOutsideTheScreenAreDropped)
 {
-    struct Case {
-        const char *name;
-        int x, y;
-        const char *text;
-        const char *sent;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"row 0", 5, 0, "*", ""},
         {"row 26", 5, 26, "*", ""},
         {"column 0", 0, 5, "*", ""},
@@ -158,14 +163,7 @@ TEST_F(ScreenTest, WritesOutsideTheScreenAreDropped)
         {"a wide character that does not fit", 80, 6, BYEOK, ""},
         {"a line feed below the last row", 1, 25, "a\nb", "\x1b[25Ha"},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        screen::reset(toUtf8);
-        update();
-        screen::moveTo(c.x, c.y);
-        screen::writeText(c.text);
-        EXPECT_EQ(update(), c.sent);
-    }
+    expectSent(cases);
 }
 
 TEST_F(ScreenTest, AClearFollowedByAPictureSendsTheClearAndTheNonBlankCells)

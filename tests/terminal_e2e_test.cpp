@@ -12,60 +12,14 @@
 #include <string>
 
 #include "pty_session.h"
+#include "terminal_checks.h"
 #include "vterm_screen.h"
 
 namespace {
 
-const std::string ENTER_PLAY = "\x1b[?1049h";
-const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";
-const std::string HIDE_CURSOR = "\x1b[?25l";
+using namespace checks;
+
 const std::string BRICK_ROW = " " + std::string(76, '#') + "   ";  // rows 2 to 4, bricks from column 2
-const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
-const std::string PROMPT = "Press any key";
-constexpr double START_SECONDS = 20;
-constexpr double END_SECONDS = 20;
-constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s
-
-std::string tail(const std::string &output)
-{
-    std::string last = output.size() > 300 ? output.substr(output.size() - 300) : output;
-    std::string shown;
-    for (unsigned char c : last) shown += c == 0x1b ? std::string("\\e") : std::string(1, (char)c);
-    return shown;
-}
-
-bool endsWith(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-// The settings bricks changes and must give back.
-void expectSettingsBack(const pty::Session &session)
-{
-    termios before = session.settingsBefore(), now = session.settings();
-    EXPECT_TRUE(now.c_lflag & ECHO) << "echo is back";
-    EXPECT_TRUE(now.c_lflag & ICANON) << "canonical mode is back";
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
-    EXPECT_EQ(now.c_cflag, before.c_cflag);
-    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0) << "control characters are back";
-}
-
-void expectTerminalBack(const pty::Session &session)
-{
-    expectSettingsBack(session);
-    EXPECT_TRUE(endsWith(session.output, LEAVE_PLAY))
-        << "the last bytes show the cursor and leave the alternate screen: " << tail(session.output);
-}
-
-void expectRawMode(const pty::Session &session)
-{
-    termios now = session.settings();
-    EXPECT_FALSE(now.c_lflag & ECHO);
-    EXPECT_FALSE(now.c_lflag & ICANON);
-    EXPECT_TRUE(now.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z still reach the game";
-}
 
 // The screen of a terminal that has shown the output from position from on.
 std::string screenAfter(const pty::Session &session, size_t from = 0)

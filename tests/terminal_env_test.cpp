@@ -20,17 +20,15 @@
 #include <vector>
 
 #include "pty_session.h"
+#include "terminal_checks.h"
 
 namespace {
 
+using namespace checks;
+
 const std::string TITLE_IN_UTF8 = "벽돌깨기 게임";
-const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
 const std::string TITLE_IN_CP949 = "\xBA\xAE\xB5\xB9\xB1\xFA\xB1\xE2 \xB0\xD4\xC0\xD3";
 const std::string LOST_IN_CP949 = "\xB0\xD4\xC0\xD3\xBF\xA1\xBC\xAD \xC6\xD0\xB9\xE8\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9";
-const std::string PROMPT = "Press any key";
-constexpr double START_SECONDS = 20;
-constexpr double END_SECONDS = 20;
-constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s
 
 const char *programUnderTest()
 {
@@ -66,25 +64,9 @@ std::vector<const char *> environmentOf(const std::vector<const char *> &variabl
     return environment;
 }
 
-std::string tail(const std::string &output)
-{
-    std::string last = output.size() > 300 ? output.substr(output.size() - 300) : output;
-    std::string shown;
-    for (unsigned char c : last) shown += c == 0x1b ? std::string("\\e") : std::string(1, (char)c);
-    return shown;
-}
-
 bool found(const std::string &output, const std::string &text)
 {
     return output.find(text) != std::string::npos;
-}
-
-void expectSettingsBack(const pty::Session &session)
-{
-    termios before = session.settingsBefore(), now = session.settings();
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
 }
 
 // ---- Locales ------------------------------------------------------------------

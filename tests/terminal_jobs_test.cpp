@@ -19,62 +19,20 @@
 #include <thread>
 
 #include "pty_session.h"
+#include "terminal_checks.h"
 
 namespace {
+
+using namespace checks;
 
 using Clock = std::chrono::steady_clock;
 using Start = pty::Session::Start;
 
-const std::string ENTER_PLAY = "\x1b[?1049h";
-const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";
 const std::string STATUS = "LifePoint";
-const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
-const std::string PROMPT = "Press any key";
 const std::string SMALL_NOTICE = "This one is 60 columns by 20 rows";
 const std::string NOTICE_END = "press q to leave.";
-constexpr double START_SECONDS = 20;
-constexpr double END_SECONDS = 20;
-constexpr double WHOLE_GAME_SECONDS = 60;
 constexpr double NO_KEY_GAME_SECONDS = 7.55;  // 151 frames of 50 ms
 constexpr double SETTLE_SECONDS = 0.3;        // for bytes that should not come
-
-std::string tail(const std::string &output)
-{
-    std::string last = output.size() > 300 ? output.substr(output.size() - 300) : output;
-    std::string shown;
-    for (unsigned char c : last) shown += c == 0x1b ? std::string("\\e") : std::string(1, (char)c);
-    return shown;
-}
-
-void expectSettingsBack(const pty::Session &session)
-{
-    termios before = session.settingsBefore(), now = session.settings();
-    EXPECT_EQ(now.c_lflag, before.c_lflag);
-    EXPECT_EQ(now.c_iflag, before.c_iflag);
-    EXPECT_EQ(now.c_oflag, before.c_oflag);
-    EXPECT_EQ(now.c_cflag, before.c_cflag);
-    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0) << "control characters are back";
-}
-
-void expectTerminalBack(const pty::Session &session)
-{
-    expectSettingsBack(session);
-    const std::string &out = session.output;
-    EXPECT_TRUE(out.size() >= LEAVE_PLAY.size() && out.compare(out.size() - LEAVE_PLAY.size(), LEAVE_PLAY.size(), LEAVE_PLAY) == 0)
-        << "the last bytes show the cursor and leave the alternate screen: " << tail(out);
-}
-
-// Keys one at a time without echo; Ctrl-S, Ctrl-Q, Ctrl-O and Ctrl-V are keys
-// like any other; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
-void expectRawMode(const pty::Session &session)
-{
-    termios now = session.settings();
-    EXPECT_FALSE(now.c_lflag & ECHO);
-    EXPECT_FALSE(now.c_lflag & ICANON);
-    EXPECT_FALSE(now.c_iflag & IXON) << "no flow control: Ctrl-S and Ctrl-Q are keys";
-    EXPECT_FALSE(now.c_lflag & IEXTEN) << "Ctrl-O and Ctrl-V are keys";
-    EXPECT_TRUE(now.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z still reach the game";
-}
 
 void waitForPlay(pty::Session &session, size_t from = 0)
 {

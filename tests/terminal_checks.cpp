@@ -1,0 +1,53 @@
+#include "terminal_checks.h"
+
+#include <gtest/gtest.h>
+
+#include <termios.h>
+
+#include <cstring>
+
+namespace checks {
+
+std::string tail(const std::string &output)
+{
+    std::string last = output.size() > 300 ? output.substr(output.size() - 300) : output;
+    std::string shown;
+    for (unsigned char c : last) shown += c == 0x1b ? std::string("\\e") : std::string(1, (char)c);
+    return shown;
+}
+
+bool endsWith(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+void expectSettingsBack(const pty::Session &session)
+{
+    termios before = session.settingsBefore(), now = session.settings();
+    EXPECT_TRUE(now.c_lflag & ECHO) << "echo is back";
+    EXPECT_TRUE(now.c_lflag & ICANON) << "canonical mode is back";
+    EXPECT_EQ(now.c_lflag, before.c_lflag);
+    EXPECT_EQ(now.c_iflag, before.c_iflag);
+    EXPECT_EQ(now.c_oflag, before.c_oflag);
+    EXPECT_EQ(now.c_cflag, before.c_cflag);
+    EXPECT_EQ(std::memcmp(now.c_cc, before.c_cc, sizeof now.c_cc), 0) << "control characters are back";
+}
+
+void expectTerminalBack(const pty::Session &session)
+{
+    expectSettingsBack(session);
+    EXPECT_TRUE(endsWith(session.output, LEAVE_PLAY))
+        << "the last bytes show the cursor and leave the alternate screen: " << tail(session.output);
+}
+
+void expectRawMode(const pty::Session &session)
+{
+    termios now = session.settings();
+    EXPECT_FALSE(now.c_lflag & ECHO);
+    EXPECT_FALSE(now.c_lflag & ICANON);
+    EXPECT_FALSE(now.c_iflag & IXON) << "no flow control: Ctrl-S and Ctrl-Q are keys";
+    EXPECT_FALSE(now.c_lflag & IEXTEN) << "Ctrl-O and Ctrl-V are keys";
+    EXPECT_TRUE(now.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z still reach the game";
+}
+
+}  // namespace checks

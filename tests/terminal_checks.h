@@ -1,0 +1,32 @@
+// What the end-to-end tests check of the real bricks in a pseudo-terminal:
+// the texts it shows, the terminal's settings and the bytes it ends with.
+#pragma once
+
+#include <string>
+
+#include "pty_session.h"
+
+namespace checks {
+
+const std::string ENTER_PLAY = "\x1b[?1049h";
+const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";  // cursor shown, alternate screen left
+const std::string HIDE_CURSOR = "\x1b[?25l";
+const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
+const std::string PROMPT = "Press any key";
+constexpr double START_SECONDS = 20;
+constexpr double END_SECONDS = 20;
+constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s
+
+// The last bytes of the output, escapes shown as \e, for failure messages.
+std::string tail(const std::string &output);
+bool endsWith(const std::string &text, const std::string &end);
+
+// The settings bricks changes and must give back, all of them as they were.
+void expectSettingsBack(const pty::Session &session);
+// The settings back, and the last bytes show the cursor and leave the alternate screen.
+void expectTerminalBack(const pty::Session &session);
+// Keys one at a time without echo; Ctrl-S, Ctrl-Q, Ctrl-O and Ctrl-V are keys
+// like any other; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
+void expectRawMode(const pty::Session &session);
+
+}  // namespace checks
