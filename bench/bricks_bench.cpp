@@ -43,9 +43,8 @@ void BM_NoKeyGame(benchmark::State &state)
     }
     if (fake::console.sleeps.size() != NO_KEY_GAME_FRAMES)
         state.SkipWithError("the no-key game did not sleep 151 times");
-    state.counters["frame"] = benchmark::Counter(NO_KEY_GAME_FRAMES,
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(NO_KEY_GAME_FRAMES, benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_NoKeyGame)->Unit(benchmark::kMicrosecond);
 

@@ -125,9 +125,8 @@ void BM_TerminalNoKeyGame(benchmark::State &state)
             break;
         }
     }
-    state.counters["frame"] = benchmark::Counter(NO_KEY_GAME_FRAMES,
-                                                 benchmark::Counter::kIsIterationInvariantRate |
-                                                     benchmark::Counter::kInvert);
+    state.counters["frame"] = benchmark::Counter(NO_KEY_GAME_FRAMES, benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TerminalNoKeyGame)->Unit(benchmark::kMicrosecond);
 

@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     checked::Play play = checked::decodeFuzzInput(data, size);
     checked::Outcome outcome = checked::playChecked(play);
     if (!outcome.broken.empty()) {
-        std::fprintf(stderr, "launch (%d, %d, %d, %d), %zu frame keys: %s\n", play.startX, play.startY,
-                     play.stepX, play.stepY, play.keys.size(), outcome.broken.c_str());
+        std::fprintf(stderr, "launch (%d, %d, %d, %d), %zu frame keys: %s\n", play.startX, play.startY, play.stepX,
+                     play.stepY, play.keys.size(), outcome.broken.c_str());
         std::abort();
     }
     return 0;

@@ -43,8 +43,8 @@ constexpr char LEAVE_PLAY[] = "\x1b[?25h\x1b[?1049l";  // cursor shown, alternat
 // Every signal whose default action ends the process: the terminal is put
 // back first. The real-time signals, which end it too, are added at start.
 constexpr int ENDING_SIGNALS[] = {
-    SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
-    SIGUSR2, SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
 #ifdef SIGEMT
     SIGEMT,
 #endif
@@ -52,7 +52,7 @@ constexpr int ENDING_SIGNALS[] = {
     SIGSTKFLT,
 #endif
 #ifdef __linux__
-    SIGIO, SIGPWR,  // these end a process on Linux; elsewhere they are ignored
+    SIGIO,     SIGPWR,  // these end a process on Linux; elsewhere they are ignored
 #endif
 };
 
@@ -62,7 +62,7 @@ volatile sig_atomic_t terminalTaken = 0;  // raw mode and the alternate screen a
 volatile sig_atomic_t cursorHidden = 0;
 volatile sig_atomic_t redrawRequested = 0;
 int wakePipe[2] = {-1, -1};  // a byte arrives after a resize or a return, to end a wait
-char crashStack[1 << 16];     // a stack overflow still gets the terminal back
+char crashStack[1 << 16];    // a stack overflow still gets the terminal back
 
 // Waits until fd can be written to again; false when it never can.
 bool waitUntilWritable(int fd)
@@ -367,7 +367,8 @@ size_t outputLength = 0;
 
 // CP949 characters are converted to the terminal's character set; where that
 // is not possible the bytes go out as they are.
-iconv_t toTerminal = (iconv_t)-1;
+const iconv_t NO_CONVERSION = (iconv_t)-1;  // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
+iconv_t toTerminal = NO_CONVERSION;
 
 size_t encodeForTerminal(const char *character, size_t length, char *out, size_t room)
 {
@@ -514,7 +515,7 @@ int openConsole()
     }
     std::setlocale(LC_CTYPE, "");
     toTerminal = iconv_open(textCharset(), "CP949");
-    screen::reset(toTerminal == (iconv_t)-1 ? nullptr : encodeForTerminal);
+    screen::reset(toTerminal == NO_CONVERSION ? nullptr : encodeForTerminal);
 #ifdef __linux__
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake from each frame's sleep as close to time as the system can
 #endif

@@ -15,6 +15,8 @@
 
 namespace {
 
+// JavaScript, not C++: kept as written.
+// clang-format off
 EM_JS(void, showOnPage, (const char *bytes, size_t length), {
     Module.bricksShow(HEAPU8.subarray(bytes, bytes + length));
 });
@@ -40,6 +42,7 @@ EM_ASYNC_JS(void, waitForPageKey, (), {
 EM_JS(void, endOnPage, (), {
     Module.bricksEnded();
 });
+// clang-format on
 
 constexpr int REPAINT_KEY = 0x0c;  // Ctrl-L
 constexpr char HIDE_CURSOR[] = "\x1b[?25l";

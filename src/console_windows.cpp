@@ -19,7 +19,7 @@ bool consoleCursorInStep = true;
 
 UINT savedOutputCodePage = 0;
 CONSOLE_CURSOR_INFO savedCursorInfo = {25, TRUE};  // the console's usual cursor, should it not tell
-volatile LONG consoleOpen = 0;  // also read by the control handler's thread
+volatile LONG consoleOpen = 0;                     // also read by the control handler's thread
 
 char outputBuffer[4096];
 

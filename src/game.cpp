@@ -18,8 +18,7 @@ constexpr char TITLE[] = "  \xBA\xAE\xB5\xB9\xB1\xFA\xB1\xE2 \xB0\xD4\xC0\xD3  "
 void drawTitleAndStatus(int lives, int score)
 {
     char status[96];
-    std::snprintf(status, sizeof status, "LifePoint = %d    Score = %d    //47102953 Quorvane",
-                  lives, score);
+    std::snprintf(status, sizeof status, "LifePoint = %d    Score = %d    //47102953 Quorvane", lives, score);
     moveCursor(1, 1);
     writeText(TITLE);
     moveCursor(1, STATUS_ROW);
@@ -87,8 +86,7 @@ GameResult playGame(int startX, int startY, int stepX, int stepY, char *grid)
                 lives -= 1;
             }
             drawBall(ball.ballX, ball.ballY, '*');
-            if (ball.ballX != ball.prevX || ball.ballY != ball.prevY)
-                drawBall(ball.prevX, ball.prevY, ' ');
+            if (ball.ballX != ball.prevX || ball.ballY != ball.prevY) drawBall(ball.prevX, ball.prevY, ' ');
         }
 
         sleepFor(FRAME_MS / speed);

@@ -34,7 +34,7 @@ Cell picture[ROWS + 1][COLUMNS + 2];
 Cell shown[ROWS + 1][COLUMNS + 2];
 
 Encoder encoder = nullptr;
-int cursorX = 1, cursorY = 1;     // where the program writes next
+int cursorX = 1, cursorY = 1;      // where the program writes next
 int terminalX = 0, terminalY = 0;  // where the terminal's cursor stands; 0 when unknown
 bool clearWanted = true;
 
@@ -92,13 +92,13 @@ char printable(char c)
 
 // ---- Update --------------------------------------------------------------
 
-char *out = nullptr;
-size_t outLength = 0;
+char *sent = nullptr;  // the update being built
+size_t sentLength = 0;
 
 void append(const char *bytes, size_t length)
 {
-    std::memcpy(out + outLength, bytes, length);
-    outLength += length;
+    std::memcpy(sent + sentLength, bytes, length);
+    sentLength += length;
 }
 
 // A move by so many cells: nothing, one step, or a count.
@@ -234,10 +234,10 @@ void forget()
     terminalX = terminalY = 0;
 }
 
-size_t update(char *buffer)
+size_t update(char *out)
 {
-    out = buffer;
-    outLength = 0;
+    sent = out;
+    sentLength = 0;
     if (clearWanted) {
         append("\x1b[H\x1b[2J", 7);
         blankAll(shown);
@@ -254,7 +254,7 @@ size_t update(char *buffer)
                 sendAt(x, y);
             }
         }
-    return outLength;
+    return sentLength;
 }
 
 const char *pictureAt(int x, int y)

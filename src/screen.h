@@ -15,7 +15,7 @@ using Encoder = size_t (*)(const char *character, size_t length, char *out, size
 
 // The most bytes one update can produce: every cell of a full repaint, each
 // with its own cursor move.
-constexpr size_t MAX_UPDATE = 64 * 1024;
+constexpr size_t MAX_UPDATE = size_t{64} * 1024;
 
 // A blank picture on a terminal of unknown contents and cursor; the first
 // update clears the terminal.

@@ -61,8 +61,8 @@ int bricksIn(const char *grid)
 bool allowedChange(int x, int y, int was, int is)
 {
     bool brickStruck = was == CELL_BRICK && is == CELL_EMPTY;
-    bool paddleMoved = inPaddleReach(x, y) && (was == CELL_EMPTY || was == CELL_WALL) &&
-                       (is == CELL_EMPTY || is == CELL_WALL);
+    bool paddleMoved =
+        inPaddleReach(x, y) && (was == CELL_EMPTY || was == CELL_WALL) && (is == CELL_EMPTY || is == CELL_WALL);
     return brickStruck || paddleMoved;
 }
 
@@ -110,7 +110,7 @@ struct Checker {
             int start = y * MAP_COLUMNS;
             if (std::memcmp(&previousGrid[start], grid + start, MAP_COLUMNS) == 0) continue;
             for (int x = 0; x < MAP_COLUMNS; x++) {
-                int was = previousGrid[start + x], is = grid[start + x];
+                int was = (unsigned char)previousGrid[start + x], is = (unsigned char)grid[start + x];
                 if (was == is) continue;
                 bricks += (is == CELL_BRICK) - (was == CELL_BRICK);
                 if (!allowedChange(x, y, was, is))
@@ -129,8 +129,7 @@ struct Checker {
             bool inGrid = x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS;
             stray = inGrid ? 0 : stray + 1;
             if (stray > longestStray) longestStray = stray;
-            if (onPlayRow(play.startY) && !onPlayRow(y))
-                fail("the ball was drawn on row " + std::to_string(y));
+            if (onPlayRow(play.startY) && !onPlayRow(y)) fail("the ball was drawn on row " + std::to_string(y));
             if (isMainLaunch(play) && stray > STRAY_LIMIT)
                 fail("the ball was drawn outside the grid " + std::to_string(stray) + " times in a row, last at (" +
                      std::to_string(x) + ", " + std::to_string(y) + ")");

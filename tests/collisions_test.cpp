@@ -63,6 +63,8 @@ public:
 // last drawn); one pass of the collision routine.
 TEST_F(CollisionTest, TheBallIsReflectedByTheFaceItStrikes)
 {
+    // One case to a pair of lines, the start and the expected ball under each other.
+    // clang-format off
     struct Case {
         const char *what;
         void (*setUp)(CollisionTest &);
@@ -104,6 +106,7 @@ TEST_F(CollisionTest, TheBallIsReflectedByTheFaceItStrikes)
         {"nothing under the ball", [](CollisionTest &) {},
          {40, 12, 39, 11.5f, 1, 0.5f}, {40, 12, 39, 11.5f, 1, 0.5f}, 0},
     };
+    // clang-format on
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.what << "; " << c.before);
         SetUp();

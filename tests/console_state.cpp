@@ -6,8 +6,8 @@
 
 int main()
 {
-    HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
     CONSOLE_CURSOR_INFO cursorInfo = {};
     if (console == INVALID_HANDLE_VALUE || !GetConsoleCursorInfo(console, &cursorInfo)) {
         std::printf("no console\n");

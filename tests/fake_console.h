@@ -12,22 +12,22 @@
 namespace fake {
 
 struct Console {
-    char screen[25][80];  // row-major, 0-based; what each cell shows
+    char screen[25][80];   // row-major, 0-based; what each cell shows
     int cursorX, cursorY;  // 1-based, as the game sets it
     bool cursorVisible;
     bool open;
-    int clears;           // clearScreen calls
-    long droppedWrites;   // characters written outside the screen
+    int clears;          // clearScreen calls
+    long droppedWrites;  // characters written outside the screen
     // Every cell a '*' (the ball) was written to, in order, on the screen or off it.
     std::vector<std::pair<int, int>> starsWritten;
     std::deque<int> keys;
     std::vector<int> sleeps;          // each sleep's milliseconds, in order
     std::vector<std::string> frames;  // the screen as it stood at each sleep
-    bool recordFrames;  // false leaves frames empty, for long games
+    bool recordFrames;                // false leaves frames empty, for long games
     int waitsForKey;
-    long sleepLimit;  // a game that sleeps more often than this is stopped
+    long sleepLimit;                               // a game that sleeps more often than this is stopped
     std::function<void(int sleepsSoFar)> onSleep;  // after the frame is recorded
-    std::function<void()> onKeyPoll;  // each time the game asks whether a key is waiting
+    std::function<void()> onKeyPoll;               // each time the game asks whether a key is waiting
 };
 
 extern Console console;

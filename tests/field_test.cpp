@@ -106,16 +106,16 @@ TEST_F(FieldTest, ReadsAndWritesOutsideTheBlockTouchNothing)
     struct Case {
         int x, y, expected;
     } cases[] = {
-        {-1, 0, CELL_EMPTY},            // just before the block
-        {-81, 0, CELL_EMPTY},           // a row above it
-        {0, 26, CELL_EMPTY},            // just past its end
-        {81, 25, CELL_EMPTY},           // beside row 25: the cell after the end
-        {1000000, 1000000, CELL_EMPTY}, // far away
+        {-1, 0, CELL_EMPTY},             // just before the block
+        {-81, 0, CELL_EMPTY},            // a row above it
+        {0, 26, CELL_EMPTY},             // just past its end
+        {81, 25, CELL_EMPTY},            // beside row 25: the cell after the end
+        {1000000, 1000000, CELL_EMPTY},  // far away
         {-1000000, -1000000, CELL_EMPTY},
-        {-1, 5, CELL_WALL},             // column -1 is the row above's column 80
-        {81, 4, CELL_EMPTY},            // column 81 is the row below's column 0
-        {82, 4, CELL_WALL},             // column 82 is the row below's column 1
-        {80, 25, CELL_EMPTY},           // the last cell inside the block
+        {-1, 5, CELL_WALL},    // column -1 is the row above's column 80
+        {81, 4, CELL_EMPTY},   // column 81 is the row below's column 0
+        {82, 4, CELL_WALL},    // column 82 is the row below's column 1
+        {80, 25, CELL_EMPTY},  // the last cell inside the block
     };
     for (const Case &c : cases) {
         EXPECT_EQ(cellAt(grid.cells, c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";

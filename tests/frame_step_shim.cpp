@@ -49,11 +49,14 @@ int sleepOrStep(clockid_t clock, int flags, const timespec *request, timespec *r
 
 }  // namespace
 
+// The C library declares both with parameter names of its own.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec *request, timespec *remaining)
 {
     return sleepOrStep(clock, flags, request, remaining);
 }
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" int nanosleep(const timespec *request, timespec *remaining)
 {
     int result = sleepOrStep(CLOCK_REALTIME, 0, request, remaining);

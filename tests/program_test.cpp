@@ -37,7 +37,7 @@ TEST(ProgramTest, AGameWithNoKeyEndsOnTheLostMessageAndAWait)
     std::string screen = fake::screenNow();
     std::string shown = LOST.substr(0, LOST.size() - 1);
     EXPECT_EQ(fake::row(screen, 1), shown + std::string(80 - shown.size(), ' '));
-    EXPECT_EQ(screen.substr(80), std::string(80 * 24, ' '));
+    EXPECT_EQ(screen.substr(80), std::string(size_t{80} * 24, ' '));
 }
 
 // What answerArguments wrote on standard output and error, and returned.

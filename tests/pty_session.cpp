@@ -41,8 +41,8 @@ const std::string LC_ALL_SETTING = "LC_ALL=" + LOCALE;
 
 }  // namespace
 
-const char *const ENVIRONMENT[] = {"TERM=xterm", LANG_SETTING.c_str(), LC_ALL_SETTING.c_str(),
-                                   "PATH=/usr/bin:/bin", nullptr};
+const char *const ENVIRONMENT[] = {"TERM=xterm", LANG_SETTING.c_str(), LC_ALL_SETTING.c_str(), "PATH=/usr/bin:/bin",
+                                   nullptr};
 
 namespace {
 
@@ -266,7 +266,7 @@ void Session::readSome(int milliseconds)
     FD_ZERO(&in);
     FD_SET(master, &in);
     if (reports >= 0) FD_SET(reports, &in);
-    timeval wait = {milliseconds / 1000, (milliseconds % 1000) * 1000};
+    timeval wait = {milliseconds / 1000, (suseconds_t)(milliseconds % 1000) * 1000};
     if (select(std::max(master, reports) + 1, &in, nullptr, nullptr, &wait) <= 0) return;
     char bytes[4096];
     ssize_t n;
@@ -369,7 +369,7 @@ void Session::fillOutput()
         fd_set out;
         FD_ZERO(&out);
         FD_SET(slave, &out);
-        timeval wait = {0, 100 * 1000};
+        timeval wait = {0, 100000};  // a tenth of a second
         if (select(slave + 1, nullptr, &out, nullptr, &wait) <= 0) return;
     }
 }

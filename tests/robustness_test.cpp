@@ -33,8 +33,8 @@ struct Case {
 void expectEveryRuleHolds(const std::vector<Case> &cases)
 {
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.what << ": launch (" << c.startX << ", " << c.startY << ", "
-                                        << c.stepX << ", " << c.stepY << ")");
+        SCOPED_TRACE(testing::Message() << c.what << ": launch (" << c.startX << ", " << c.startY << ", " << c.stepX
+                                        << ", " << c.stepY << ")");
         checked::Play play = {c.startX, c.startY, c.stepX, c.stepY, c.keys, FRAME_LIMIT};
         EXPECT_EQ(checked::playChecked(play).broken, "");
     }

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr char KOREAN_TITLE[] = "  \xBA\xAE\xB5\xB9\xB1\xFA\xB1\xE2 \xB0\xD4\xC0\xD3  ";  // "  벽돌깨기 게임  "
+
 constexpr char BYEOK[] = "\xBA\xAE";  // 벽, two columns wide
 
 size_t toUtf8(const char *character, size_t length, char *out, size_t room)
@@ -210,8 +211,8 @@ std::string pictureRow(int y)
 // update the terminal shows exactly the picture, wide characters included.
 TEST(ScreenEmulationTest, AfterEveryUpdateTheTerminalShowsThePicture)
 {
-    const char *pieces[] = {"*", " ", "#", "=============", "             ", KOREAN_TITLE, BYEOK,
-                            "LifePoint = 5    Score = 0", "ab\ncd"};
+    const char *pieces[] = {
+        "*", " ", "#", "=============", "             ", KOREAN_TITLE, BYEOK, "LifePoint = 5    Score = 0", "ab\ncd"};
     std::mt19937 random(2026);
     vt::Screen terminal;
     screen::reset(toUtf8);

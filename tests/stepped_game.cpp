@@ -57,7 +57,8 @@ int openTerminalOf(pid_t process)
 std::string utf8Text(const std::string &fakeScreen)
 {
     iconv_t toUtf8 = iconv_open("UTF-8", "CP949");
-    if (toUtf8 == (iconv_t)-1) throw std::runtime_error("no CP949 conversion");
+    if (toUtf8 == (iconv_t)-1)  // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
+        throw std::runtime_error("no CP949 conversion");
     std::string text;
     for (int y = 1; y <= 25; y++) {
         std::string row = fake::row(fakeScreen, y);

@@ -91,12 +91,12 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
         const char *typed;  // a key that raises the signal, or nothing: the signal is sent
         int signo;
     } cases[] = {
-        {"Ctrl-C", "\x03", SIGINT},          {"Ctrl-\\", "\x1c", SIGQUIT},      {"SIGTERM", nullptr, SIGTERM},
-        {"SIGHUP", nullptr, SIGHUP},         {"SIGSEGV", nullptr, SIGSEGV},     {"SIGBUS", nullptr, SIGBUS},
-        {"SIGFPE", nullptr, SIGFPE},         {"SIGABRT", nullptr, SIGABRT},     {"SIGILL", nullptr, SIGILL},
-        {"SIGTRAP", nullptr, SIGTRAP},       {"SIGSYS", nullptr, SIGSYS},       {"SIGUSR1", nullptr, SIGUSR1},
-        {"SIGUSR2", nullptr, SIGUSR2},       {"SIGALRM", nullptr, SIGALRM},     {"SIGVTALRM", nullptr, SIGVTALRM},
-        {"SIGPROF", nullptr, SIGPROF},       {"SIGXCPU", nullptr, SIGXCPU},     {"SIGXFSZ", nullptr, SIGXFSZ},
+        {"Ctrl-C", "\x03", SIGINT},        {"Ctrl-\\", "\x1c", SIGQUIT},    {"SIGTERM", nullptr, SIGTERM},
+        {"SIGHUP", nullptr, SIGHUP},       {"SIGSEGV", nullptr, SIGSEGV},   {"SIGBUS", nullptr, SIGBUS},
+        {"SIGFPE", nullptr, SIGFPE},       {"SIGABRT", nullptr, SIGABRT},   {"SIGILL", nullptr, SIGILL},
+        {"SIGTRAP", nullptr, SIGTRAP},     {"SIGSYS", nullptr, SIGSYS},     {"SIGUSR1", nullptr, SIGUSR1},
+        {"SIGUSR2", nullptr, SIGUSR2},     {"SIGALRM", nullptr, SIGALRM},   {"SIGVTALRM", nullptr, SIGVTALRM},
+        {"SIGPROF", nullptr, SIGPROF},     {"SIGXCPU", nullptr, SIGXCPU},   {"SIGXFSZ", nullptr, SIGXFSZ},
         {"SIGPIPE", nullptr, SIGPIPE},
 #ifdef SIGEMT
         {"SIGEMT", nullptr, SIGEMT},
@@ -105,10 +105,10 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
         {"SIGSTKFLT", nullptr, SIGSTKFLT},
 #endif
 #ifdef __linux__
-        {"SIGIO", nullptr, SIGIO},           {"SIGPWR", nullptr, SIGPWR},
+        {"SIGIO", nullptr, SIGIO},         {"SIGPWR", nullptr, SIGPWR},
 #endif
 #ifdef SIGRTMIN
-        {"SIGRTMIN", nullptr, SIGRTMIN},     {"SIGRTMAX", nullptr, SIGRTMAX},
+        {"SIGRTMIN", nullptr, SIGRTMIN},   {"SIGRTMAX", nullptr, SIGRTMAX},
 #endif
     };
     for (const Case &c : cases) {

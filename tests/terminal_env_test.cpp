@@ -46,7 +46,8 @@ public:
         folder = scratch;
         std::string command = "localedef -i ko_KR -f EUC-KR " + folder + "/ko_KR.EUC-KR";
         if (std::system(command.c_str()) != 0)
-            throw std::runtime_error("localedef could not make ko_KR.EUC-KR (Debian's locales package has its sources)");
+            throw std::runtime_error(
+                "localedef could not make ko_KR.EUC-KR (Debian's locales package has its sources)");
         locpath = "LOCPATH=" + folder;
     }
     ~KoreanLegacyLocale() { std::filesystem::remove_all(folder); }
@@ -74,7 +75,7 @@ bool found(const std::string &output, const std::string &text)
 struct LocaleCase {
     const char *name;
     std::vector<const char *> variables;
-    bool koreanLocaleMade;  // ko_KR.EUC-KR exists for this case
+    bool koreanLocaleMade;   // ko_KR.EUC-KR exists for this case
     bool koreanLegacyBytes;  // the texts are expected in EUC-KR rather than UTF-8
 };
 
@@ -129,9 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
 // ---- Refused before the terminal is touched -------------------------------------
 
 struct Refusal {
-    int status = -1;     // waitpid's
-    std::string said;    // standard error
-    std::string shown;   // what reached the terminal
+    int status = -1;    // waitpid's
+    std::string said;   // standard error
+    std::string shown;  // what reached the terminal
     bool settingsKept = false;
 };
 
@@ -187,11 +188,20 @@ TEST(EnvironmentRefusalTest, ADumbTerminalOrABadArgumentIsRefusedOnStandardError
         int status;
         const char *said;  // the whole of standard error
     } cases[] = {
-        {"TERM=dumb", {}, {"TERM=dumb", "LANG=C.UTF-8"}, 1,
+        {"TERM=dumb",
+         {},
+         {"TERM=dumb", "LANG=C.UTF-8"},
+         1,
          "bricks: cannot draw on this terminal: TERM=dumb has no cursor movement\n"},
-        {"an unknown word", {"--colour"}, {"TERM=xterm", "LANG=C.UTF-8"}, 2,
+        {"an unknown word",
+         {"--colour"},
+         {"TERM=xterm", "LANG=C.UTF-8"},
+         2,
          "bricks: unknown argument '--colour'\nTry 'bricks --help'.\n"},
-        {"a bad argument on a dumb terminal", {"-x"}, {"TERM=dumb"}, 2,
+        {"a bad argument on a dumb terminal",
+         {"-x"},
+         {"TERM=dumb"},
+         2,
          "bricks: unknown argument '-x'\nTry 'bricks --help'.\n"},
     };
     for (const Case &c : cases) {
@@ -211,8 +221,8 @@ TEST(EnvironmentTermTest, WithoutTermTheGameStartsAsOnAnAnsiTerminal)
 {
     std::vector<const char *> environment = environmentOf({"LANG=C.UTF-8"});
     pty::Session session(80, 25, environment.data(), programUnderTest());
-    ASSERT_TRUE(session.readUntil([&] { return found(session.output, "LifePoint") && found(session.output, TITLE_IN_UTF8); },
-                                  START_SECONDS))
+    ASSERT_TRUE(session.readUntil(
+        [&] { return found(session.output, "LifePoint") && found(session.output, TITLE_IN_UTF8); }, START_SECONDS))
         << tail(session.output);
     session.sendSignal(SIGTERM);
     int status = 0;

@@ -32,8 +32,8 @@ void playAndCompare(const std::vector<stepped::Keys> &keys)
             }
         game.goOn();
     }
-    bool closing = game.waitForScreen(
-        [&] { return game.screen.row(2).find(PROMPT) != std::string::npos; }, STEP_SECONDS);
+    bool closing =
+        game.waitForScreen([&] { return game.screen.row(2).find(PROMPT) != std::string::npos; }, STEP_SECONDS);
     ASSERT_FALSE(game.sleepPending()) << "bricks sleeps more often than the fake console's game";
     ASSERT_TRUE(closing) << "no closing prompt:\n" << game.screen.text();
     EXPECT_EQ(game.screen.text(), expected.closing) << "the closing screen";
@@ -61,8 +61,7 @@ TEST(TerminalFramesTest, EverySleepOfAGameLeftAloneShowsTheFakeConsolesPicture)
 // keys, turns at once, and takes two keys typed in one sleep.
 TEST(TerminalFramesTest, EverySleepOfAGameWithKeysShowsTheFakeConsolesPicture)
 {
-    playAndCompare({{3, "l"}, {45, "x"}, {50, "j"}, {62, "k"}, {66, "l"}, {70, "j"}, {80, "lj"}, {90, " "},
-                    {95, "l"}});
+    playAndCompare({{3, "l"}, {45, "x"}, {50, "j"}, {62, "k"}, {66, "l"}, {70, "j"}, {80, "lj"}, {90, " "}, {95, "l"}});
 }
 
 }  // namespace

@@ -43,7 +43,8 @@ void waitForPlay(pty::Session &session, size_t from = 0)
 int nextStatus(pty::Session &session)
 {
     int status = 0;
-    EXPECT_TRUE(session.waitForStatus(status, END_SECONDS)) << "bricks neither stopped nor ended: " << tail(session.output);
+    EXPECT_TRUE(session.waitForStatus(status, END_SECONDS))
+        << "bricks neither stopped nor ended: " << tail(session.output);
     return status;
 }
 
@@ -167,7 +168,8 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
     waitAWhile(session, SETTLE_SECONDS);
     size_t regrown = session.output.size();
     session.resize(80, 25);
-    ASSERT_TRUE(session.readUntilShown(PROMPT, regrown, START_SECONDS)) << "the closing screen again: " << tail(session.output);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, regrown, START_SECONDS))
+        << "the closing screen again: " << tail(session.output);
     EXPECT_NE(session.output.find(LOST_IN_UTF8, regrown), std::string::npos);
     session.type("x");
     expectExit(session, 0);
