@@ -61,8 +61,9 @@ volatile sig_atomic_t consoleOpen = 0;    // between openConsole and closeConsol
 volatile sig_atomic_t terminalTaken = 0;  // raw mode and the alternate screen are in force
 volatile sig_atomic_t cursorHidden = 0;
 volatile sig_atomic_t redrawRequested = 0;
-int wakePipe[2] = {-1, -1};  // a byte arrives after a resize or a return, to end a wait
-char crashStack[1 << 16];    // a stack overflow still gets the terminal back
+volatile sig_atomic_t sizeUnsure = 1;  // the terminal may have been resized since its size was last read
+int wakePipe[2] = {-1, -1};            // a byte arrives after a resize or a return, to end a wait
+char crashStack[1 << 16];              // a stack overflow still gets the terminal back
 
 // Waits until fd can be written to again; false when it never can.
 bool waitUntilWritable(int fd)
@@ -221,6 +222,7 @@ void requestRedraw()
 {
     int savedErrno = errno;
     redrawRequested = 1;
+    sizeUnsure = 1;
     if (wakePipe[1] >= 0) {
         char byte = 0;
         (void)!write(wakePipe[1], &byte, 1);  // a full pipe already wakes the wait
@@ -488,6 +490,8 @@ bool isDumbTerminal()
 // is large enough again the picture is drawn again and play goes on.
 void pauseWhileTooSmall()
 {
+    if (!sizeUnsure) return;  // a resize or a return from suspension always asks for a redraw first
+    sizeUnsure = 0;
     int columns, rows;
     terminalSize(columns, rows);
     if (largeEnough(columns, rows)) return;
