@@ -32,6 +32,7 @@ constexpr Cell UNSURE = {UNKNOWN, {0, 0}};
 // Index 0 is unused so that columns and rows count from 1, as on the screen.
 Cell picture[ROWS + 1][COLUMNS + 2];
 Cell shown[ROWS + 1][COLUMNS + 2];
+bool drawnOn[ROWS + 1];  // the rows of the picture drawn on since the last update
 
 Encoder encoder = nullptr;
 int cursorX = 1, cursorY = 1;      // where the program writes next
@@ -79,7 +80,10 @@ void draw(const Cell &cell)
 {
     int width = cell.width;
     bool fits = cursorY >= 1 && cursorY <= ROWS && cursorX >= 1 && cursorX + width - 1 <= COLUMNS;
-    if (fits) place(picture[cursorY], cursorX, cell, BLANK);
+    if (fits) {
+        place(picture[cursorY], cursorX, cell, BLANK);
+        drawnOn[cursorY] = true;
+    }
     if (cursorX <= COLUMNS) cursorX += width;  // no further once past the edge, so it never overflows
 }
 
@@ -228,6 +232,15 @@ void clear()
     clearWanted = true;
 }
 
+namespace {
+
+void markAllDrawnOn()
+{
+    for (bool &row : drawnOn) row = true;
+}
+
+}  // namespace
+
 void forget()
 {
     clearWanted = true;
@@ -241,10 +254,13 @@ size_t update(char *out)
     if (clearWanted) {
         append("\x1b[H\x1b[2J", 7);
         blankAll(shown);
+        markAllDrawnOn();
         terminalX = terminalY = 1;
         clearWanted = false;
     }
-    for (int y = 1; y <= ROWS; y++)
+    for (int y = 1; y <= ROWS; y++) {
+        if (!drawnOn[y]) continue;  // the terminal already shows what the last update left there
+        drawnOn[y] = false;
         for (int x = 1; x <= COLUMNS; x++) {
             if (sameCell(picture[y][x], shown[y][x])) continue;
             // A right half comes only with its character.
@@ -254,6 +270,7 @@ size_t update(char *out)
                 sendAt(x, y);
             }
         }
+    }
     return sentLength;
 }
 
