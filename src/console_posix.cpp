@@ -1,11 +1,12 @@
 // The console on a POSIX terminal: termios for the keyboard, ANSI control
-// sequences for the cursor. A frame's bytes are collected and written at once,
-// before every sleep and every wait for a key.
+// sequences for the screen. The program draws into the screen record; at each
+// flush, before every sleep and every wait for a key, what changed goes out in
+// one write.
 //
 // The game plays on the terminal's alternate screen in raw mode. Every way out
 // (the normal end, exit, a terminating signal, a crash) puts the terminal back
 // as it was; Ctrl-Z gives it back while the game is stopped and takes it again
-// on return; a resize or a return asks for the whole picture to be drawn again.
+// on return; a resize, a return and Ctrl-L paint the picture again from the record.
 // As a job it takes the terminal only in the foreground: started with & or
 // continued with bg it stops until fg. A terminal made too small pauses it.
 #include "bricks.h"
