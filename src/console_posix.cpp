@@ -39,6 +39,7 @@ namespace {
 
 constexpr char ENTER_PLAY[] = "\x1b[?1049h";
 constexpr char HIDE_CURSOR[] = "\x1b[?25l";
+constexpr char SHOW_CURSOR[] = "\x1b[?25h";
 constexpr char LEAVE_PLAY[] = "\x1b[?25h\x1b[?1049l";  // cursor shown, alternate screen left
 
 // Every signal whose default action ends the process: the terminal is put
@@ -272,6 +273,8 @@ void onSuspend(int signo)
     errno = savedErrno;
 }
 
+constexpr int CTRL_L = 0x0C;
+
 void onResize(int)
 {
     requestRedraw();
@@ -382,21 +385,18 @@ size_t encodeForTerminal(const char *character, size_t length, char *out, size_t
     return room - outLeft;
 }
 
-void emitUnrecorded(const char *bytes, size_t length)
-{
-    if (outputLength + length > sizeof output - screen::MAX_UPDATE) {
-        writeSafely(output, outputLength);
-        outputLength = 0;
-    }
-    std::memcpy(output + outputLength, bytes, length);
-    outputLength += length;
-}
-
 // What is waiting goes out, without the record's changes.
 void sendOutput()
 {
     writeSafely(output, outputLength);  // a terminal that is gone shows nothing more
     outputLength = 0;
+}
+
+void emitUnrecorded(const char *bytes, size_t length)
+{
+    if (outputLength + length > sizeof output - screen::MAX_UPDATE) sendOutput();
+    std::memcpy(output + outputLength, bytes, length);
+    outputLength += length;
 }
 
 // A lost picture (a resize, a return from suspension, Ctrl-L) is painted
@@ -496,11 +496,10 @@ void pauseWhileTooSmall()
     int columns, rows;
     terminalSize(columns, rows);
     if (largeEnough(columns, rows)) return;
-    if (!waitForRoom()) {
+    if (!waitForRoom()) {  // which has the picture painted again once there is room
         closeConsole();
         std::exit(1);
     }
-    requestRedraw();
 }
 
 }  // namespace
@@ -554,15 +553,14 @@ void closeConsole()
 void setCursorVisible(int visible)
 {
     cursorHidden = !visible;
-    emitUnrecorded(visible ? "\x1b[?25h" : "\x1b[?25l", 6);
+    const char *sequence = visible ? SHOW_CURSOR : HIDE_CURSOR;
+    emitUnrecorded(sequence, std::strlen(sequence));
 }
 
 int keyWaiting()
 {
     return keyReady(false);
 }
-
-constexpr int CTRL_L = 0x0C;
 
 // Ctrl-L is a key like any other to the game; the picture is painted again as well.
 int readKey()

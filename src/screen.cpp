@@ -11,8 +11,8 @@ namespace screen {
 
 namespace {
 
-constexpr int COLUMNS = 80;
-constexpr int ROWS = 25;
+constexpr int COLUMNS = SCREEN_COLUMNS;
+constexpr int ROWS = SCREEN_ROWS;
 
 constexpr unsigned char RIGHT_HALF = 0;  // the second column of a two-column character
 constexpr unsigned char NARROW = 1;
@@ -44,6 +44,11 @@ bool sameCell(const Cell &a, const Cell &b)
     if (a.width != b.width || a.width == UNKNOWN) return false;
     if (a.width == RIGHT_HALF) return true;
     return a.bytes[0] == b.bytes[0] && (a.width == NARROW || a.bytes[1] == b.bytes[1]);
+}
+
+void markAllDrawnOn()
+{
+    for (bool &row : drawnOn) row = true;
 }
 
 void blankAll(Cell (&cells)[ROWS + 1][COLUMNS + 2])
@@ -231,15 +236,6 @@ void clear()
     blankAll(picture);
     clearWanted = true;
 }
-
-namespace {
-
-void markAllDrawnOn()
-{
-    for (bool &row : drawnOn) row = true;
-}
-
-}  // namespace
 
 void forget()
 {
