@@ -29,4 +29,15 @@ void expectTerminalBack(const pty::Session &session);
 // like any other; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
 void expectRawMode(const pty::Session &session);
 
+// bricks' next stop or end as waitpid reports it; a failure when neither comes in time.
+int nextStatus(pty::Session &session);
+void expectStopped(pty::Session &session, int signo);
+// bricks ends with that status or by that signal, and the terminal is back.
+void expectExit(pty::Session &session, int code);
+void expectEndedBy(pty::Session &session, int signo);
+// Reads whatever bricks writes for that long.
+void waitAWhile(pty::Session &session, double seconds);
+// At the closing prompt: one key ends bricks with status 0 and the terminal back.
+void endWithAKey(pty::Session &session);
+
 }  // namespace checks

@@ -50,24 +50,6 @@ void waitForPlay(pty::Session &session, size_t from = 0)
         << "the game never drew its field: " << tail(session.output);
 }
 
-int waitForEnd(pty::Session &session)
-{
-    int status = 0;
-    bool ended = session.waitForStatus(status, END_SECONDS) && (WIFEXITED(status) || WIFSIGNALED(status));
-    EXPECT_TRUE(ended) << "bricks did not end in time: " << tail(session.output);
-    return ended ? status : -1;
-}
-
-// At the closing prompt: one key ends bricks with status 0 and the terminal back.
-void endWithAKey(pty::Session &session)
-{
-    session.type("x");
-    int status = waitForEnd(session);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    expectTerminalBack(session);
-}
-
 TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTerminalBack)
 {
     pty::Session session(80, 25);
@@ -119,10 +101,7 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
             session.type(c.typed);
         else
             session.sendSignal(c.signo);
-        int status = waitForEnd(session);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-        EXPECT_EQ(WTERMSIG(status), c.signo);
-        expectTerminalBack(session);
+        expectEndedBy(session, c.signo);
     }
 }
 
@@ -131,11 +110,8 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
 size_t suspendAndContinue(pty::Session &session)
 {
     session.type("\x1a");
-    int status = 0;
-    EXPECT_TRUE(session.waitForStatus(status, END_SECONDS)) << "bricks did not stop: " << tail(session.output);
-    EXPECT_TRUE(WIFSTOPPED(status)) << "status " << status;
-    EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
-    session.readUntil([] { return false; }, 0.2);
+    expectStopped(session, SIGTSTP);
+    waitAWhile(session, 0.2);
     expectTerminalBack(session);
     size_t resumed = session.output.size();
     session.fg();
@@ -153,9 +129,7 @@ TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndContinuingRedrawsTheField)
     expectRawMode(session);
 
     session.sendSignal(SIGTERM);
-    int status = waitForEnd(session);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    expectTerminalBack(session);
+    expectEndedBy(session, SIGTERM);
 }
 
 TEST(TerminalSuspendTest, CtrlZAtTheClosingScreenShowsTheMessageAgainOnReturn)
@@ -187,8 +161,7 @@ TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLar
     expectRawMode(session);
 
     session.sendSignal(SIGTERM);
-    waitForEnd(session);
-    expectTerminalBack(session);
+    expectEndedBy(session, SIGTERM);
 }
 
 TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
@@ -197,10 +170,7 @@ TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
     ASSERT_TRUE(session.readUntilShown("40 columns by 20 rows", 0, START_SECONDS)) << tail(session.output);
     EXPECT_FALSE(showsABrick(screenAfter(session)));
     session.type("q");
-    int status = waitForEnd(session);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    expectTerminalBack(session);
+    expectExit(session, 1);
 }
 
 // Without a terminal on both standard input and output: one line on standard

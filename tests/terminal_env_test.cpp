@@ -110,8 +110,7 @@ TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows
     EXPECT_TRUE(found(session.output, "LifePoint"));
 
     session.type("x");
-    int status = 0;
-    ASSERT_TRUE(session.waitForStatus(status, END_SECONDS)) << tail(session.output);
+    int status = nextStatus(session);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectSettingsBack(session);
@@ -225,8 +224,7 @@ TEST(EnvironmentTermTest, WithoutTermTheGameStartsAsOnAnAnsiTerminal)
         [&] { return found(session.output, "LifePoint") && found(session.output, TITLE_IN_UTF8); }, START_SECONDS))
         << tail(session.output);
     session.sendSignal(SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(session.waitForStatus(status, END_SECONDS)) << tail(session.output);
+    int status = nextStatus(session);
     EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
     expectSettingsBack(session);
 }
