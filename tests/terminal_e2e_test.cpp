@@ -2,11 +2,8 @@
 // leaves the terminal as it was, and odd terminals get a clear word.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -179,49 +176,16 @@ TEST(TerminalAbsentTest, WithoutATerminalBricksSaysSoInOneLineAndExitsOne)
 {
     for (bool inputIsTerminal : {false, true}) {
         SCOPED_TRACE(inputIsTerminal ? "output is /dev/null" : "input is /dev/null");
-        int master, slave;
-        ASSERT_TRUE(pty::openTerminal(master, slave, 80, 25));
-        termios before;
-        tcgetattr(slave, &before);
-        int errors[2];
-        ASSERT_EQ(pipe(errors), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            int nothing = open("/dev/null", O_RDWR);
-            dup2(inputIsTerminal ? slave : nothing, STDIN_FILENO);
-            dup2(inputIsTerminal ? nothing : slave, STDOUT_FILENO);
-            dup2(errors[1], STDERR_FILENO);
-            char *const argv[] = {const_cast<char *>("bricks"), nullptr};
-            execve(BRICKS_PATH, argv, const_cast<char *const *>(pty::ENVIRONMENT));
-            _exit(127);
-        }
-        close(errors[1]);
-
-        std::string said;
-        char bytes[512];
-        pollfd err = {errors[0], POLLIN, 0};
-        ssize_t n = 1;
-        while (n > 0 && poll(&err, 1, (int)(END_SECONDS * 1000)) > 0) {
-            n = read(errors[0], bytes, sizeof bytes);
-            if (n > 0) said.append(bytes, (size_t)n);
-        }
-        int status = 0;
-        if (n != 0) kill(child, SIGKILL);  // it hung: the failure below says so
-        waitpid(child, &status, 0);
-        EXPECT_EQ(n, 0) << "bricks did not end in time";
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(pty::countOf(said, "\n"), 1) << said;
-        EXPECT_TRUE(endsWith(said, "\n")) << said;
-        EXPECT_NE(said.find("needs a terminal"), std::string::npos) << said;
-
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        EXPECT_LE(read(master, bytes, sizeof bytes), 0) << "nothing is written to the terminal";
-        termios now;
-        tcgetattr(slave, &now);
-        EXPECT_EQ(now.c_lflag, before.c_lflag);
-        for (int fd : {master, slave, errors[0]}) close(fd);
+        pty::DirectRun run =
+            pty::runDirect(BRICKS_PATH, {}, pty::ENVIRONMENT, inputIsTerminal, !inputIsTerminal, END_SECONDS);
+        EXPECT_TRUE(run.ended) << "bricks did not end in time";
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_EQ(pty::countOf(run.said, "\n"), 1) << run.said;
+        EXPECT_TRUE(endsWith(run.said, "\n")) << run.said;
+        EXPECT_NE(run.said.find("needs a terminal"), std::string::npos) << run.said;
+        EXPECT_EQ(run.shown, "") << "nothing is written to the terminal";
+        EXPECT_EQ(run.settingsAfter.c_lflag, run.settingsBefore.c_lflag);
     }
 }
 
