@@ -173,7 +173,7 @@ void Game::catchUp()
 {
     writeAll(terminal, MARKER);
     size_t at = std::string::npos;
-    if (!session.readUntil([&] { return (at = session.output.find(MARKER, fed)) != std::string::npos; }, 30))
+    if (!session.readUntil([&] { return (at = session.output.find(MARKER, fed)) != std::string::npos; }, STEP_SECONDS))
         throw std::runtime_error("the terminal's output stopped");
     session.output.erase(at, MARKER.size());
     screen.feed(session.output.substr(fed, at - fed));
@@ -201,6 +201,13 @@ bool Game::type(const std::string &keys, double seconds)
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
+}
+
+bool Game::typeKeysOf(int sleep, const std::vector<Keys> &keys)
+{
+    for (const Keys &k : keys)
+        if (k.afterSleep == sleep && !type(k.bytes, STEP_SECONDS)) return false;
     return true;
 }
 

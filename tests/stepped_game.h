@@ -12,6 +12,8 @@
 
 namespace stepped {
 
+constexpr double STEP_SECONDS = 30;  // for anything the test waits for
+
 // Keys typed while the game sleeps for the afterSleep-th time (1-based); it
 // reads them one a frame from the next frame on.
 struct Keys {
@@ -50,6 +52,8 @@ public:
     void goOn();
     // Types keys and returns once bricks can read them (not for keys that raise signals).
     bool type(const std::string &keys, double seconds);
+    // Types the keys meant for this sleep; false when bricks cannot read them in time.
+    bool typeKeysOf(int sleep, const std::vector<Keys> &keys);
     // Another program writes to the terminal; the screen shows it.
     void writeFromOutside(const std::string &bytes);
     // The terminal window and its emulation take a new size.
