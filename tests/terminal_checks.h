@@ -13,6 +13,7 @@ const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";  // cursor shown, alterna
 const std::string HIDE_CURSOR = "\x1b[?25l";
 const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
 const std::string PROMPT = "Press any key";
+const std::string STATUS = "LifePoint";  // the status line starts with it
 constexpr double START_SECONDS = 20;
 constexpr double END_SECONDS = 20;
 constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s

@@ -38,7 +38,7 @@ bool fieldDrawn(const pty::Session &session, size_t from)
     screen.feed(session.output.substr(from));
     for (int y = 2; y <= 4; y++)
         if (screen.row(y) != BRICK_ROW) return false;
-    return screen.row(25).compare(0, 9, "LifePoint") == 0;
+    return screen.row(25).compare(0, STATUS.size(), STATUS) == 0;
 }
 
 void waitForPlay(pty::Session &session, size_t from = 0)

@@ -103,7 +103,7 @@ TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows
     EXPECT_TRUE(found(session.output, title)) << "the title";
     EXPECT_TRUE(found(session.output, lost)) << "the lost message";
     EXPECT_FALSE(found(session.output, otherLost)) << "the lost message in the other character set";
-    EXPECT_TRUE(found(session.output, "LifePoint"));
+    EXPECT_TRUE(found(session.output, STATUS));
 
     session.type("x");
     int status = nextStatus(session);
@@ -169,8 +169,8 @@ TEST(EnvironmentTermTest, WithoutTermTheGameStartsAsOnAnAnsiTerminal)
 {
     std::vector<const char *> environment = environmentOf({"LANG=C.UTF-8"});
     pty::Session session(80, 25, environment.data(), programUnderTest());
-    ASSERT_TRUE(session.readUntil(
-        [&] { return found(session.output, "LifePoint") && found(session.output, TITLE_IN_UTF8); }, START_SECONDS))
+    ASSERT_TRUE(session.readUntil([&] { return found(session.output, STATUS) && found(session.output, TITLE_IN_UTF8); },
+                                  START_SECONDS))
         << tail(session.output);
     session.sendSignal(SIGTERM);
     int status = nextStatus(session);

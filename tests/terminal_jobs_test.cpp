@@ -26,7 +26,6 @@ using namespace checks;
 using Clock = std::chrono::steady_clock;
 using Start = pty::Session::Start;
 
-const std::string STATUS = "LifePoint";
 const std::string SMALL_NOTICE = "This one is 60 columns by 20 rows";
 const std::string NOTICE_END = "press q to leave.";
 constexpr double NO_KEY_GAME_SECONDS = 7.55;  // 151 frames of 50 ms
