@@ -185,6 +185,14 @@ void reportChanges(pid_t game, int slave, int reports)
     }
 }
 
+void setSize(int fd, int columns, int rows)
+{
+    winsize size = {};
+    size.ws_col = (unsigned short)columns;
+    size.ws_row = (unsigned short)rows;
+    ioctl(fd, TIOCSWINSZ, &size);
+}
+
 }  // namespace
 
 bool openTerminal(int &master, int &slave, int columns, int rows)
@@ -198,14 +206,9 @@ bool openTerminal(int &master, int &slave, int columns, int rows)
         master = -1;
         return false;
     }
-    winsize size = {};
-    size.ws_col = (unsigned short)columns;
-    size.ws_row = (unsigned short)rows;
-    ioctl(slave, TIOCSWINSZ, &size);
+    setSize(slave, columns, rows);
     return true;
 }
-
-Session::Session(int columns, int rows) : Session(columns, rows, Start::foreground) {}
 
 Session::Session(int columns, int rows, Start start)
 {
@@ -337,10 +340,7 @@ void Session::sendSignal(int signo)
 
 void Session::resize(int columns, int rows)
 {
-    winsize size = {};
-    size.ws_col = (unsigned short)columns;
-    size.ws_row = (unsigned short)rows;
-    ioctl(slave, TIOCSWINSZ, &size);
+    setSize(slave, columns, rows);
 }
 
 void Session::command(char what)

@@ -29,8 +29,7 @@ class Session {
 public:
     enum class Start { foreground, background };  // as `bricks` or `bricks &`
 
-    Session(int columns, int rows);
-    Session(int columns, int rows, Start start);
+    Session(int columns, int rows, Start start = Start::foreground);
     // bricks started with the given environment, and from program when one is
     // given rather than the bricks just built.
     Session(int columns, int rows, const char *const *environment, const char *program = nullptr);

@@ -52,8 +52,7 @@ int openTerminalOf(pid_t process)
     return fd;
 }
 
-}  // namespace
-
+// An 80x25 fake screen (CP949 bytes) as text in UTF-8.
 std::string utf8Text(const std::string &fakeScreen)
 {
     iconv_t toUtf8 = iconv_open("UTF-8", "CP949");
@@ -75,6 +74,8 @@ std::string utf8Text(const std::string &fakeScreen)
     iconv_close(toUtf8);
     return text;
 }
+
+}  // namespace
 
 std::string onTerminalOf(const std::string &text, int columns, int rows)
 {
@@ -129,7 +130,7 @@ std::vector<std::string> Game::Channel::environment() const
     return entries;
 }
 
-Game::Game(int columns, int rows) : session(columns, rows, channel.environment()), screen(columns, rows)
+Game::Game() : session(80, 25, channel.environment()), screen(80, 25)
 {
     close(channel.report[1]);
     close(channel.go[0]);

@@ -31,8 +31,6 @@ struct Expected {
 // lost and drawn again must come back as it was, so nothing else goes in.
 Expected expectedGame(const std::vector<Keys> &keys);
 
-// An 80x25 fake screen (CP949 bytes) as text in UTF-8.
-std::string utf8Text(const std::string &fakeScreen);
 // Text for an 80x25 screen as a larger terminal shows it: blanks right and below.
 std::string onTerminalOf(const std::string &text, int columns, int rows);
 // The column of the paddle's left end on an emulated screen; 0 when it is not there.
@@ -40,7 +38,7 @@ int paddleColumn(const vt::Screen &screen);
 
 class Game {
 public:
-    explicit Game(int columns = 80, int rows = 25);
+    Game();  // on an 80x25 terminal
     ~Game();
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;

@@ -4,7 +4,6 @@
 // whole. Ctrl-L asks for that and is still a key that stops the paddle.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <functional>
