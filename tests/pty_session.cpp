@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -184,6 +185,14 @@ void reportChanges(pid_t game, int slave, int reports)
     }
 }
 
+void setSize(int fd, int columns, int rows)
+{
+    winsize size = {};
+    size.ws_col = (unsigned short)columns;
+    size.ws_row = (unsigned short)rows;
+    ioctl(fd, TIOCSWINSZ, &size);
+}
+
 }  // namespace
 
 bool openTerminal(int &master, int &slave, int columns, int rows)
@@ -197,14 +206,9 @@ bool openTerminal(int &master, int &slave, int columns, int rows)
         master = -1;
         return false;
     }
-    winsize size = {};
-    size.ws_col = (unsigned short)columns;
-    size.ws_row = (unsigned short)rows;
-    ioctl(slave, TIOCSWINSZ, &size);
+    setSize(slave, columns, rows);
     return true;
 }
-
-Session::Session(int columns, int rows) : Session(columns, rows, Start::foreground) {}
 
 Session::Session(int columns, int rows, Start start)
 {
@@ -336,10 +340,7 @@ void Session::sendSignal(int signo)
 
 void Session::resize(int columns, int rows)
 {
-    winsize size = {};
-    size.ws_col = (unsigned short)columns;
-    size.ws_row = (unsigned short)rows;
-    ioctl(slave, TIOCSWINSZ, &size);
+    setSize(slave, columns, rows);
 }
 
 void Session::command(char what)
@@ -379,6 +380,45 @@ termios Session::settings() const
     termios now;
     tcgetattr(slave, &now);
     return now;
+}
+
+DirectRun runDirect(const char *program, const std::vector<const char *> &arguments, const char *const *environment,
+                    bool inputIsTerminal, bool outputIsTerminal, double seconds)
+{
+    DirectRun run;
+    int master, slave, errors[2];
+    if (!openTerminal(master, slave, 80, 25)) throw std::runtime_error("no pseudo-terminal");
+    if (pipe(errors) != 0) throw std::runtime_error("pipe failed");
+    tcgetattr(slave, &run.settingsBefore);
+    std::vector<const char *> argv = {"bricks"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        setsid();
+        int nothing = open("/dev/null", O_RDWR);
+        dup2(inputIsTerminal ? slave : nothing, STDIN_FILENO);
+        dup2(outputIsTerminal ? slave : nothing, STDOUT_FILENO);
+        dup2(errors[1], STDERR_FILENO);
+        execve(program, const_cast<char *const *>(argv.data()), const_cast<char *const *>(environment));
+        _exit(127);
+    }
+    close(errors[1]);
+    char bytes[512];
+    pollfd err = {errors[0], POLLIN, 0};
+    ssize_t n = 1;
+    while (n > 0 && poll(&err, 1, (int)(seconds * 1000)) > 0) {
+        n = read(errors[0], bytes, sizeof bytes);
+        if (n > 0) run.said.append(bytes, (size_t)n);
+    }
+    run.ended = n == 0;
+    if (!run.ended) kill(child, SIGKILL);
+    waitpid(child, &run.status, 0);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    while ((n = read(master, bytes, sizeof bytes)) > 0) run.shown.append(bytes, (size_t)n);
+    tcgetattr(slave, &run.settingsAfter);
+    for (int fd : {master, slave, errors[0]}) close(fd);
+    return run;
 }
 
 int countOf(const std::string &output, const std::string &text, size_t from)

@@ -29,8 +29,7 @@ class Session {
 public:
     enum class Start { foreground, background };  // as `bricks` or `bricks &`
 
-    Session(int columns, int rows);
-    Session(int columns, int rows, Start start);
+    Session(int columns, int rows, Start start = Start::foreground);
     // bricks started with the given environment, and from program when one is
     // given rather than the bricks just built.
     Session(int columns, int rows, const char *const *environment, const char *program = nullptr);
@@ -81,6 +80,21 @@ private:
     bool ended = false;
     bool outputComplete = false;  // the stand-in's mark after bricks' last byte has been read
 };
+
+// What bricks did when run straight from the test, without a session or a
+// stand-in shell, on a new 80x25 terminal.
+struct DirectRun {
+    int status = -1;     // waitpid's
+    bool ended = false;  // on its own, before the time was up; it is killed otherwise
+    std::string said;    // standard error
+    std::string shown;   // what reached the terminal
+    termios settingsBefore = {}, settingsAfter = {};
+};
+
+// Runs program with these arguments after its name, the terminal as standard
+// input and output where asked and /dev/null otherwise, a pipe as standard error.
+DirectRun runDirect(const char *program, const std::vector<const char *> &arguments, const char *const *environment,
+                    bool inputIsTerminal, bool outputIsTerminal, double seconds);
 
 // How often text occurs in output from position from on.
 int countOf(const std::string &output, const std::string &text, size_t from = 0);

@@ -52,8 +52,7 @@ int openTerminalOf(pid_t process)
     return fd;
 }
 
-}  // namespace
-
+// An 80x25 fake screen (CP949 bytes) as text in UTF-8.
 std::string utf8Text(const std::string &fakeScreen)
 {
     iconv_t toUtf8 = iconv_open("UTF-8", "CP949");
@@ -75,6 +74,8 @@ std::string utf8Text(const std::string &fakeScreen)
     iconv_close(toUtf8);
     return text;
 }
+
+}  // namespace
 
 std::string onTerminalOf(const std::string &text, int columns, int rows)
 {
@@ -129,7 +130,7 @@ std::vector<std::string> Game::Channel::environment() const
     return entries;
 }
 
-Game::Game(int columns, int rows) : session(columns, rows, channel.environment()), screen(columns, rows)
+Game::Game() : session(80, 25, channel.environment()), screen(80, 25)
 {
     close(channel.report[1]);
     close(channel.go[0]);
@@ -173,7 +174,7 @@ void Game::catchUp()
 {
     writeAll(terminal, MARKER);
     size_t at = std::string::npos;
-    if (!session.readUntil([&] { return (at = session.output.find(MARKER, fed)) != std::string::npos; }, 30))
+    if (!session.readUntil([&] { return (at = session.output.find(MARKER, fed)) != std::string::npos; }, STEP_SECONDS))
         throw std::runtime_error("the terminal's output stopped");
     session.output.erase(at, MARKER.size());
     screen.feed(session.output.substr(fed, at - fed));
@@ -201,6 +202,13 @@ bool Game::type(const std::string &keys, double seconds)
         if (Clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return true;
+}
+
+bool Game::typeKeysOf(int sleep, const std::vector<Keys> &keys)
+{
+    for (const Keys &k : keys)
+        if (k.afterSleep == sleep && !type(k.bytes, STEP_SECONDS)) return false;
     return true;
 }
 

@@ -12,6 +12,8 @@
 
 namespace stepped {
 
+constexpr double STEP_SECONDS = 30;  // for anything the test waits for
+
 // Keys typed while the game sleeps for the afterSleep-th time (1-based); it
 // reads them one a frame from the next frame on.
 struct Keys {
@@ -29,8 +31,6 @@ struct Expected {
 // lost and drawn again must come back as it was, so nothing else goes in.
 Expected expectedGame(const std::vector<Keys> &keys);
 
-// An 80x25 fake screen (CP949 bytes) as text in UTF-8.
-std::string utf8Text(const std::string &fakeScreen);
 // Text for an 80x25 screen as a larger terminal shows it: blanks right and below.
 std::string onTerminalOf(const std::string &text, int columns, int rows);
 // The column of the paddle's left end on an emulated screen; 0 when it is not there.
@@ -38,7 +38,7 @@ int paddleColumn(const vt::Screen &screen);
 
 class Game {
 public:
-    explicit Game(int columns = 80, int rows = 25);
+    Game();  // on an 80x25 terminal
     ~Game();
     Game(const Game &) = delete;
     Game &operator=(const Game &) = delete;
@@ -50,6 +50,8 @@ public:
     void goOn();
     // Types keys and returns once bricks can read them (not for keys that raise signals).
     bool type(const std::string &keys, double seconds);
+    // Types the keys meant for this sleep; false when bricks cannot read them in time.
+    bool typeKeysOf(int sleep, const std::vector<Keys> &keys);
     // Another program writes to the terminal; the screen shows it.
     void writeFromOutside(const std::string &bytes);
     // The terminal window and its emulation take a new size.

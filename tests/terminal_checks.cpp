@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <termios.h>
 
 #include <cstring>
@@ -48,6 +49,48 @@ void expectRawMode(const pty::Session &session)
     EXPECT_FALSE(now.c_iflag & IXON) << "no flow control: Ctrl-S and Ctrl-Q are keys";
     EXPECT_FALSE(now.c_lflag & IEXTEN) << "Ctrl-O and Ctrl-V are keys";
     EXPECT_TRUE(now.c_lflag & ISIG) << "Ctrl-C and Ctrl-Z still reach the game";
+}
+
+int nextStatus(pty::Session &session)
+{
+    int status = 0;
+    EXPECT_TRUE(session.waitForStatus(status, END_SECONDS))
+        << "bricks neither stopped nor ended: " << tail(session.output);
+    return status;
+}
+
+void expectStopped(pty::Session &session, int signo)
+{
+    int status = nextStatus(session);
+    ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+    EXPECT_EQ(WSTOPSIG(status), signo) << strsignal(WSTOPSIG(status));
+}
+
+void expectExit(pty::Session &session, int code)
+{
+    int status = nextStatus(session);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), code);
+    expectTerminalBack(session);
+}
+
+void expectEndedBy(pty::Session &session, int signo)
+{
+    int status = nextStatus(session);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signo) << strsignal(WTERMSIG(status));
+    expectTerminalBack(session);
+}
+
+void waitAWhile(pty::Session &session, double seconds)
+{
+    session.readUntil([] { return false; }, seconds);
+}
+
+void endWithAKey(pty::Session &session)
+{
+    session.type("x");
+    expectExit(session, 0);
 }
 
 }  // namespace checks

@@ -13,6 +13,7 @@ const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";  // cursor shown, alterna
 const std::string HIDE_CURSOR = "\x1b[?25l";
 const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
 const std::string PROMPT = "Press any key";
+const std::string STATUS = "LifePoint";  // the status line starts with it
 constexpr double START_SECONDS = 20;
 constexpr double END_SECONDS = 20;
 constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s
@@ -28,5 +29,16 @@ void expectTerminalBack(const pty::Session &session);
 // Keys one at a time without echo; Ctrl-S, Ctrl-Q, Ctrl-O and Ctrl-V are keys
 // like any other; Ctrl-C, Ctrl-Z and Ctrl-\ still raise their signals.
 void expectRawMode(const pty::Session &session);
+
+// bricks' next stop or end as waitpid reports it; a failure when neither comes in time.
+int nextStatus(pty::Session &session);
+void expectStopped(pty::Session &session, int signo);
+// bricks ends with that status or by that signal, and the terminal is back.
+void expectExit(pty::Session &session, int code);
+void expectEndedBy(pty::Session &session, int signo);
+// Reads whatever bricks writes for that long.
+void waitAWhile(pty::Session &session, double seconds);
+// At the closing prompt: one key ends bricks with status 0 and the terminal back.
+void endWithAKey(pty::Session &session);
 
 }  // namespace checks

@@ -2,13 +2,9 @@
 // leaves the terminal as it was, and odd terminals get a clear word.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <string>
 
 #include "pty_session.h"
@@ -41,31 +37,13 @@ bool fieldDrawn(const pty::Session &session, size_t from)
     screen.feed(session.output.substr(from));
     for (int y = 2; y <= 4; y++)
         if (screen.row(y) != BRICK_ROW) return false;
-    return screen.row(25).compare(0, 9, "LifePoint") == 0;
+    return screen.row(25).compare(0, STATUS.size(), STATUS) == 0;
 }
 
 void waitForPlay(pty::Session &session, size_t from = 0)
 {
     ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session, from); }, START_SECONDS))
         << "the game never drew its field: " << tail(session.output);
-}
-
-int waitForEnd(pty::Session &session)
-{
-    int status = 0;
-    bool ended = session.waitForStatus(status, END_SECONDS) && (WIFEXITED(status) || WIFSIGNALED(status));
-    EXPECT_TRUE(ended) << "bricks did not end in time: " << tail(session.output);
-    return ended ? status : -1;
-}
-
-// At the closing prompt: one key ends bricks with status 0 and the terminal back.
-void endWithAKey(pty::Session &session)
-{
-    session.type("x");
-    int status = waitForEnd(session);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    expectTerminalBack(session);
 }
 
 TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTerminalBack)
@@ -119,10 +97,7 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
             session.type(c.typed);
         else
             session.sendSignal(c.signo);
-        int status = waitForEnd(session);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-        EXPECT_EQ(WTERMSIG(status), c.signo);
-        expectTerminalBack(session);
+        expectEndedBy(session, c.signo);
     }
 }
 
@@ -131,11 +106,8 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
 size_t suspendAndContinue(pty::Session &session)
 {
     session.type("\x1a");
-    int status = 0;
-    EXPECT_TRUE(session.waitForStatus(status, END_SECONDS)) << "bricks did not stop: " << tail(session.output);
-    EXPECT_TRUE(WIFSTOPPED(status)) << "status " << status;
-    EXPECT_EQ(WSTOPSIG(status), SIGTSTP);
-    session.readUntil([] { return false; }, 0.2);
+    expectStopped(session, SIGTSTP);
+    waitAWhile(session, 0.2);
     expectTerminalBack(session);
     size_t resumed = session.output.size();
     session.fg();
@@ -153,9 +125,7 @@ TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndContinuingRedrawsTheField)
     expectRawMode(session);
 
     session.sendSignal(SIGTERM);
-    int status = waitForEnd(session);
-    EXPECT_TRUE(WIFSIGNALED(status));
-    expectTerminalBack(session);
+    expectEndedBy(session, SIGTERM);
 }
 
 TEST(TerminalSuspendTest, CtrlZAtTheClosingScreenShowsTheMessageAgainOnReturn)
@@ -187,8 +157,7 @@ TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLar
     expectRawMode(session);
 
     session.sendSignal(SIGTERM);
-    waitForEnd(session);
-    expectTerminalBack(session);
+    expectEndedBy(session, SIGTERM);
 }
 
 TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
@@ -197,10 +166,7 @@ TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
     ASSERT_TRUE(session.readUntilShown("40 columns by 20 rows", 0, START_SECONDS)) << tail(session.output);
     EXPECT_FALSE(showsABrick(screenAfter(session)));
     session.type("q");
-    int status = waitForEnd(session);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    expectTerminalBack(session);
+    expectExit(session, 1);
 }
 
 // Without a terminal on both standard input and output: one line on standard
@@ -209,49 +175,16 @@ TEST(TerminalAbsentTest, WithoutATerminalBricksSaysSoInOneLineAndExitsOne)
 {
     for (bool inputIsTerminal : {false, true}) {
         SCOPED_TRACE(inputIsTerminal ? "output is /dev/null" : "input is /dev/null");
-        int master, slave;
-        ASSERT_TRUE(pty::openTerminal(master, slave, 80, 25));
-        termios before;
-        tcgetattr(slave, &before);
-        int errors[2];
-        ASSERT_EQ(pipe(errors), 0);
-        pid_t child = fork();
-        if (child == 0) {
-            setsid();
-            int nothing = open("/dev/null", O_RDWR);
-            dup2(inputIsTerminal ? slave : nothing, STDIN_FILENO);
-            dup2(inputIsTerminal ? nothing : slave, STDOUT_FILENO);
-            dup2(errors[1], STDERR_FILENO);
-            char *const argv[] = {const_cast<char *>("bricks"), nullptr};
-            execve(BRICKS_PATH, argv, const_cast<char *const *>(pty::ENVIRONMENT));
-            _exit(127);
-        }
-        close(errors[1]);
-
-        std::string said;
-        char bytes[512];
-        pollfd err = {errors[0], POLLIN, 0};
-        ssize_t n = 1;
-        while (n > 0 && poll(&err, 1, (int)(END_SECONDS * 1000)) > 0) {
-            n = read(errors[0], bytes, sizeof bytes);
-            if (n > 0) said.append(bytes, (size_t)n);
-        }
-        int status = 0;
-        if (n != 0) kill(child, SIGKILL);  // it hung: the failure below says so
-        waitpid(child, &status, 0);
-        EXPECT_EQ(n, 0) << "bricks did not end in time";
-        ASSERT_TRUE(WIFEXITED(status));
-        EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(pty::countOf(said, "\n"), 1) << said;
-        EXPECT_TRUE(endsWith(said, "\n")) << said;
-        EXPECT_NE(said.find("needs a terminal"), std::string::npos) << said;
-
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-        EXPECT_LE(read(master, bytes, sizeof bytes), 0) << "nothing is written to the terminal";
-        termios now;
-        tcgetattr(slave, &now);
-        EXPECT_EQ(now.c_lflag, before.c_lflag);
-        for (int fd : {master, slave, errors[0]}) close(fd);
+        pty::DirectRun run =
+            pty::runDirect(BRICKS_PATH, {}, pty::ENVIRONMENT, inputIsTerminal, !inputIsTerminal, END_SECONDS);
+        EXPECT_TRUE(run.ended) << "bricks did not end in time";
+        ASSERT_TRUE(WIFEXITED(run.status));
+        EXPECT_EQ(WEXITSTATUS(run.status), 1);
+        EXPECT_EQ(pty::countOf(run.said, "\n"), 1) << run.said;
+        EXPECT_TRUE(endsWith(run.said, "\n")) << run.said;
+        EXPECT_NE(run.said.find("needs a terminal"), std::string::npos) << run.said;
+        EXPECT_EQ(run.shown, "") << "nothing is written to the terminal";
+        EXPECT_EQ(run.settingsAfter.c_lflag, run.settingsBefore.c_lflag);
     }
 }
 

@@ -5,12 +5,8 @@
 // of the one just built (scripts/check-packages gives the unpacked .deb's).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -107,11 +103,10 @@ TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows
     EXPECT_TRUE(found(session.output, title)) << "the title";
     EXPECT_TRUE(found(session.output, lost)) << "the lost message";
     EXPECT_FALSE(found(session.output, otherLost)) << "the lost message in the other character set";
-    EXPECT_TRUE(found(session.output, "LifePoint"));
+    EXPECT_TRUE(found(session.output, STATUS));
 
     session.type("x");
-    int status = 0;
-    ASSERT_TRUE(session.waitForStatus(status, END_SECONDS)) << tail(session.output);
+    int status = nextStatus(session);
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectSettingsBack(session);
@@ -128,56 +123,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LocaleCase> &info) { return std::string(info.param.name); });
 
 // ---- Refused before the terminal is touched -------------------------------------
-
-struct Refusal {
-    int status = -1;    // waitpid's
-    std::string said;   // standard error
-    std::string shown;  // what reached the terminal
-    bool settingsKept = false;
-};
-
-// Runs bricks with the terminal as standard input and output and a pipe as
-// standard error, and collects what it does before it ends.
-Refusal runRefused(const std::vector<const char *> &arguments, const std::vector<const char *> &variables)
-{
-    Refusal refusal;
-    int master, slave, errors[2];
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(errors) != 0)
-        throw std::runtime_error("openpty or pipe failed");
-    termios before;
-    tcgetattr(slave, &before);
-    std::vector<const char *> argv = {"bricks"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.push_back(nullptr);
-    std::vector<const char *> environment = environmentOf(variables);
-    pid_t child = fork();
-    if (child == 0) {
-        setsid();
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        dup2(errors[1], STDERR_FILENO);
-        execve(programUnderTest(), const_cast<char *const *>(argv.data()),
-               const_cast<char *const *>(environment.data()));
-        _exit(127);
-    }
-    close(errors[1]);
-    char bytes[512];
-    pollfd err = {errors[0], POLLIN, 0};
-    ssize_t n = 1;
-    while (n > 0 && poll(&err, 1, (int)(END_SECONDS * 1000)) > 0) {
-        n = read(errors[0], bytes, sizeof bytes);
-        if (n > 0) refusal.said.append(bytes, (size_t)n);
-    }
-    if (n != 0) kill(child, SIGKILL);  // it did not end: the status says so
-    waitpid(child, &refusal.status, 0);
-    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    while ((n = read(master, bytes, sizeof bytes)) > 0) refusal.shown.append(bytes, (size_t)n);
-    termios now;
-    tcgetattr(slave, &now);
-    refusal.settingsKept = now.c_lflag == before.c_lflag && now.c_iflag == before.c_iflag;
-    for (int fd : {master, slave, errors[0]}) close(fd);
-    return refusal;
-}
 
 TEST(EnvironmentRefusalTest, ADumbTerminalOrABadArgumentIsRefusedOnStandardErrorWithTheTerminalUntouched)
 {
@@ -206,12 +151,15 @@ TEST(EnvironmentRefusalTest, ADumbTerminalOrABadArgumentIsRefusedOnStandardError
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Refusal refusal = runRefused(c.arguments, c.variables);
-        ASSERT_TRUE(WIFEXITED(refusal.status)) << "status " << refusal.status;
-        EXPECT_EQ(WEXITSTATUS(refusal.status), c.status);
-        EXPECT_EQ(refusal.said, c.said);
-        EXPECT_EQ(tail(refusal.shown), "") << "nothing reaches the terminal";
-        EXPECT_TRUE(refusal.settingsKept);
+        std::vector<const char *> environment = environmentOf(c.variables);
+        pty::DirectRun run =
+            pty::runDirect(programUnderTest(), c.arguments, environment.data(), true, true, END_SECONDS);
+        ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+        EXPECT_EQ(WEXITSTATUS(run.status), c.status);
+        EXPECT_EQ(run.said, c.said);
+        EXPECT_EQ(tail(run.shown), "") << "nothing reaches the terminal";
+        EXPECT_EQ(run.settingsAfter.c_lflag, run.settingsBefore.c_lflag) << "the terminal's settings are kept";
+        EXPECT_EQ(run.settingsAfter.c_iflag, run.settingsBefore.c_iflag) << "the terminal's settings are kept";
     }
 }
 
@@ -221,12 +169,11 @@ TEST(EnvironmentTermTest, WithoutTermTheGameStartsAsOnAnAnsiTerminal)
 {
     std::vector<const char *> environment = environmentOf({"LANG=C.UTF-8"});
     pty::Session session(80, 25, environment.data(), programUnderTest());
-    ASSERT_TRUE(session.readUntil(
-        [&] { return found(session.output, "LifePoint") && found(session.output, TITLE_IN_UTF8); }, START_SECONDS))
+    ASSERT_TRUE(session.readUntil([&] { return found(session.output, STATUS) && found(session.output, TITLE_IN_UTF8); },
+                                  START_SECONDS))
         << tail(session.output);
     session.sendSignal(SIGTERM);
-    int status = 0;
-    ASSERT_TRUE(session.waitForStatus(status, END_SECONDS)) << tail(session.output);
+    int status = nextStatus(session);
     EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
     expectSettingsBack(session);
 }

@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr double STEP_SECONDS = 30;  // for anything the test waits for
+using stepped::STEP_SECONDS;
+
 const std::string PROMPT = "Press any key to continue . . .";
 
 // Plays a whole game, typing each key during its sleep, and compares the
@@ -26,10 +27,7 @@ void playAndCompare(const std::vector<stepped::Keys> &keys)
         ASSERT_EQ(game.screen.text(), expected.frames[k - 1]) << "at sleep " << k;
         ASSERT_TRUE(game.screen.alternateScreen()) << "at sleep " << k;
         ASSERT_FALSE(game.screen.cursorVisible()) << "at sleep " << k;
-        for (const stepped::Keys &typed : keys)
-            if (typed.afterSleep == (int)k) {
-                ASSERT_TRUE(game.type(typed.bytes, STEP_SECONDS));
-            }
+        ASSERT_TRUE(game.typeKeysOf((int)k, keys)) << "at sleep " << k;
         game.goOn();
     }
     bool closing =

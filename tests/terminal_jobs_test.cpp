@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sched.h>
@@ -14,7 +13,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -28,7 +26,6 @@ using namespace checks;
 using Clock = std::chrono::steady_clock;
 using Start = pty::Session::Start;
 
-const std::string STATUS = "LifePoint";
 const std::string SMALL_NOTICE = "This one is 60 columns by 20 rows";
 const std::string NOTICE_END = "press q to leave.";
 constexpr double NO_KEY_GAME_SECONDS = 7.55;  // 151 frames of 50 ms
@@ -38,34 +35,6 @@ void waitForPlay(pty::Session &session, size_t from = 0)
 {
     ASSERT_TRUE(session.readUntilShown(STATUS, from, START_SECONDS))
         << "the game never drew its status line: " << tail(session.output);
-}
-
-int nextStatus(pty::Session &session)
-{
-    int status = 0;
-    EXPECT_TRUE(session.waitForStatus(status, END_SECONDS))
-        << "bricks neither stopped nor ended: " << tail(session.output);
-    return status;
-}
-
-void expectStopped(pty::Session &session, int signo)
-{
-    int status = nextStatus(session);
-    ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
-    EXPECT_EQ(WSTOPSIG(status), signo) << strsignal(WSTOPSIG(status));
-}
-
-void expectExit(pty::Session &session, int code)
-{
-    int status = nextStatus(session);
-    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
-    EXPECT_EQ(WEXITSTATUS(status), code);
-    expectTerminalBack(session);
-}
-
-void waitAWhile(pty::Session &session, double seconds)
-{
-    session.readUntil([] { return false; }, seconds);
 }
 
 // `bricks &`: it stops as a background job does that wants the terminal, and
@@ -84,10 +53,7 @@ TEST(TerminalJobTest, StartedInTheBackgroundItWaitsStoppedUntilFg)
     expectRawMode(session);
 
     session.type("\x03");  // reaches bricks only if it is the foreground job
-    int status = nextStatus(session);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-    EXPECT_EQ(WTERMSIG(status), SIGINT);
-    expectTerminalBack(session);
+    expectEndedBy(session, SIGINT);
 }
 
 // Ctrl-Z, bg, fg: bg leaves the shell's terminal alone (bricks stops again
@@ -113,8 +79,7 @@ TEST(TerminalJobTest, BgAfterCtrlZLeavesTheShellAloneAndFgGoesOn)
     EXPECT_EQ(session.output.find(ENTER_PLAY, stopped), stopped) << "the alternate screen first";
     expectRawMode(session);
     ASSERT_TRUE(session.readUntilShown(PROMPT, stopped, WHOLE_GAME_SECONDS)) << tail(session.output);
-    session.type("x");
-    expectExit(session, 0);
+    endWithAKey(session);
 }
 
 // With flow control on, Ctrl-S would freeze the game's output, and the game
@@ -129,8 +94,7 @@ TEST(TerminalKeyTest, CtrlSIsAKeyAndTheBallKeepsMoving)
     ASSERT_TRUE(session.readUntilShown(PROMPT, typed, WHOLE_GAME_SECONDS))
         << "the game froze after Ctrl-S: " << tail(session.output);
     EXPECT_NE(session.output.find(LOST_IN_UTF8, typed), std::string::npos);
-    session.type("x");
-    expectExit(session, 0);
+    endWithAKey(session);
 }
 
 // Made smaller than 80x25, the game stands still behind the size notice: no
@@ -171,8 +135,7 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
     ASSERT_TRUE(session.readUntilShown(PROMPT, regrown, START_SECONDS))
         << "the closing screen again: " << tail(session.output);
     EXPECT_NE(session.output.find(LOST_IN_UTF8, regrown), std::string::npos);
-    session.type("x");
-    expectExit(session, 0);
+    endWithAKey(session);
 }
 
 TEST(TerminalSizeTest, QAtTheNoticeDuringPlayLeavesWithStatusOne)
@@ -220,8 +183,7 @@ TEST_P(TerminalClosingPromptTest, AKeyPressedTheInstantThePromptShowsEndsTheGame
     [[maybe_unused]] OneProcessor pinned;
     pty::Session session(80, 25);
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
-    session.type("x");
-    expectExit(session, 0);
+    endWithAKey(session);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TerminalClosingPromptTest, testing::Range(0, 4));
@@ -243,8 +205,7 @@ TEST(TerminalOutputTest, ATerminalLeftNonBlockingLosesNoByte)
     session.fillOutput();
     // The reader is away while the reference game plays to its end.
     ASSERT_TRUE(reference.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(reference.output);
-    reference.type("x");
-    expectExit(reference, 0);
+    endWithAKey(reference);
 
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
     session.fillOutput();

@@ -4,7 +4,6 @@
 // whole. Ctrl-L asks for that and is still a key that stops the paddle.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 #include <sys/wait.h>
 
 #include <functional>
@@ -13,13 +12,15 @@
 #include <vector>
 
 #include "stepped_game.h"
+#include "terminal_checks.h"
 
 namespace {
 
-constexpr double STEP_SECONDS = 30;  // for anything the test waits for
-constexpr int LOSS_SLEEP = 20;       // the picture is lost during this sleep
+using checks::ENTER_PLAY;
+using stepped::STEP_SECONDS;
+
+constexpr int LOSS_SLEEP = 20;  // the picture is lost during this sleep
 constexpr int LAST_SLEEP = 32;
-const std::string ENTER_PLAY = "\x1b[?1049h";
 // Another program's message: it goes to the last row, whatever the size, and scrolls the screen up.
 const std::string GARBAGE = "\x1b[999;1H\n\nBroadcast message from root: the system is going down\n";
 
@@ -102,10 +103,7 @@ TEST_P(TerminalRepaintTest, TheNextFrameAfterALostPictureShowsItWhole)
             if (HasFatalFailure()) return;
             ASSERT_NE(game.screen.text(), picture()) << "the picture is lost at sleep " << k;
         }
-        for (const stepped::Keys &typed : c.keys)
-            if (typed.afterSleep == k) {
-                ASSERT_TRUE(game.type(typed.bytes, STEP_SECONDS));
-            }
+        ASSERT_TRUE(game.typeKeysOf(k, c.keys)) << "at sleep " << k;
         game.goOn();
     }
 }
