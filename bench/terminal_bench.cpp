@@ -67,7 +67,7 @@ struct Terminal {
         dup2(slave, STDOUT_FILENO);
         close(slave);
         setenv("LC_ALL", "C.UTF-8", 1);  // the title goes out as UTF-8, as in the measurement
-        consoleOpened = openConsole() != 0;
+        consoleOpened = openConsole();
     }
 
     ~Terminal()

@@ -1,9 +1,13 @@
 // bricks: a brick-breaking game for an 80x25 text screen.
-// Shared by every file: the play field's grid, its extents and cell codes,
-// the game's routines, and the console routines that each platform provides.
+// The game's own header: the grid with its extents and cell codes, the
+// game's routines and the program flow. The console it draws on is in
+// console.h, the rules' numbers in rules.h.
 #pragma once
 
 #include <cstdio>
+
+#include "console.h"
+#include "rules.h"
 
 // ---- Play field ---------------------------------------------------------
 
@@ -82,28 +86,3 @@ constexpr int PLAY_GAME = -1;
 int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err);
 // The whole program: one game on a prepared console, the closing screen, the wait.
 int runBricks();
-
-// ---- Console ------------------------------------------------------------
-// The only code that touches the platform. Coordinates are 1-based screen
-// columns and rows; the screen is 80 columns by 25 rows.
-
-constexpr int SCREEN_COLUMNS = 80;
-constexpr int SCREEN_ROWS = 25;
-
-// Prepares the console for play; returns 0 when it cannot be used, having said why.
-int openConsole();
-// Puts the console back as it was before openConsole; safe to call twice.
-void closeConsole();
-
-void moveCursor(int x, int y);
-void setCursorVisible(int visible);
-void clearScreen();
-// Write at the cursor, which moves past what is written; a line feed in text
-// moves it to column 1 of the next row. Nothing is shown outside the screen.
-void writeChar(char c);
-void writeText(const char *text);
-
-int keyWaiting();  // non-zero when a key is waiting; never blocks
-int readKey();     // the waiting key's byte, without echo
-void sleepFor(int milliseconds);
-void waitForKey();  // prints a one-line prompt, returns after one key

@@ -3,8 +3,6 @@
 
 namespace {
 
-constexpr int BRICK_POINTS = 10;
-
 int cellUnder(const char *grid, float x, float y)
 {
     return cellAt(grid, gridCoord(x), gridCoord(y));

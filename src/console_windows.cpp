@@ -1,6 +1,6 @@
 // The console on Windows: kernel32's console calls for the cursor, the C
 // runtime's console input and standard output for the characters.
-#include "bricks.h"
+#include "console.h"
 
 #include <clocale>
 #include <conio.h>
@@ -71,12 +71,12 @@ BOOL WINAPI onConsoleEvent(DWORD)
 
 }  // namespace
 
-int openConsole()
+bool openConsole()
 {
     DWORD mode = 0;
     if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) {
         std::fprintf(stderr, "bricks: needs a console: standard output must be a console window\n");
-        return 0;
+        return false;
     }
     std::atexit(closeConsole);
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
@@ -94,7 +94,7 @@ int openConsole()
     SetConsoleOutputCP(KOREAN_CODE_PAGE);
     std::setlocale(LC_ALL, ".949");
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    return 1;
+    return true;
 }
 
 void closeConsole()
@@ -150,9 +150,9 @@ void writeText(const char *text)
     }
 }
 
-int keyWaiting()
+bool keyWaiting()
 {
-    return _kbhit();
+    return _kbhit() != 0;
 }
 
 int readKey()

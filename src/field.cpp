@@ -25,8 +25,8 @@ void buildMap(char *grid)
         setCell(grid, MAP_RIGHT, y, CELL_WALL);
     }
     for (int x = MAP_LEFT; x <= MAP_RIGHT; x++) setCell(grid, x, MAP_TOP, CELL_WALL);
-    for (int x = 2; x <= 77; x++)
-        for (int y = 2; y <= 4; y++) setCell(grid, x, y, CELL_BRICK);
+    for (int x = BRICK_LEFT; x <= BRICK_RIGHT; x++)
+        for (int y = BRICK_TOP; y <= BRICK_BOTTOM; y++) setCell(grid, x, y, CELL_BRICK);
 }
 
 // Clears the interior but not row 24 or column 80, lays out a new game, clears the screen.

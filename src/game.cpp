@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr int START_LIVES = 5;
-constexpr int WINNING_SCORE = 300;
-constexpr int FRAME_MS = 100;  // a frame sleeps FRAME_MS / speed
 constexpr int STATUS_ROW = MAP_BOTTOM + 1;
 
 // "  벽돌깨기 게임  " in CP949.

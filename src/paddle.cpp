@@ -5,16 +5,12 @@
 
 namespace {
 
-constexpr int BAR_LENGTH = 13;
-constexpr int PADDLE_ROW = 23;
-
-// Only the bar's left eight columns are solid on its own row; the row below
-// is solid one column further out on each side. The ball passes through the
-// last five drawn columns.
+// The solid cells under a bar whose left end is at (x, y): its left eight
+// columns, and on the row below one column more on each side.
 void setFootprint(char *grid, int x, int y, int code)
 {
-    for (int i = 0; i <= 7; i++) setCell(grid, x + i, y, code);
-    for (int i = -1; i <= 8; i++) setCell(grid, x + i, y + 1, code);
+    for (int i = 0; i < PADDLE_SOLID_COLUMNS; i++) setCell(grid, x + i, y, code);
+    for (int i = -1; i <= PADDLE_SOLID_COLUMNS; i++) setCell(grid, x + i, y + 1, code);
 }
 
 }  // namespace

@@ -59,17 +59,32 @@ int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FIL
     return 2;
 }
 
-int runBricks()
+namespace {
+
+// One game, the closing screen and the wait for a key, on an open console.
+void playAndClose()
 {
-    if (!openConsole()) return 1;
     setCursorVisible(0);
     GameResult outcome = 0;
     resetMap(map);
-    outcome = playGame(20, 10, 2, 1, map);
+    outcome = playGame(LAUNCH_COLUMN, LAUNCH_ROW, LAUNCH_STEP_X, LAUNCH_STEP_Y, map);
     clearScreen();
     moveCursor(1, 1);
     writeText(closingMessage(outcome));
     waitForKey();
+}
+
+}  // namespace
+
+int runBricks()
+{
+    if (!openConsole()) return 1;
+    int status = 0;
+    try {
+        playAndClose();
+    } catch (const PlayerLeft &) {
+        status = 1;  // as when the console could not be used at all
+    }
     closeConsole();
-    return 0;
+    return status;
 }

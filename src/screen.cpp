@@ -2,7 +2,7 @@
 // fewest bytes that turn the one into the other.
 #include "screen.h"
 
-#include "bricks.h"
+#include "console.h"
 
 #include <cstdio>
 #include <cstring>
@@ -281,30 +281,3 @@ const char *pictureAt(int x, int y)
 }
 
 }  // namespace screen
-
-// ---- Drawing ---------------------------------------------------------------
-// The console's drawing routines on the consoles that keep this record (a
-// terminal, the web page): they change the picture only; each console sends
-// the difference at its flush.
-
-void moveCursor(int x, int y)
-{
-    screen::moveTo(x, y);
-}
-
-// Blanks the whole picture; the terminal is cleared whole at the next flush.
-void clearScreen()
-{
-    moveCursor(1, 1);
-    screen::clear();
-}
-
-void writeChar(char c)
-{
-    screen::writeChar(c);
-}
-
-void writeText(const char *text)
-{
-    screen::writeText(text);
-}

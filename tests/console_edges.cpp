@@ -2,7 +2,7 @@
 // then waits for a key, so the Windows smoke test can read back what shows:
 // only the characters inside the 80x25 screen, each in its own cell, and no
 // scrolling from a line feed on the last row.
-#include "bricks.h"
+#include "console.h"
 
 int main()
 {

@@ -80,10 +80,10 @@ std::vector<Status> statusAfterEachFrame()
 
 using fake::console;
 
-int openConsole()
+bool openConsole()
 {
     console.open = true;
-    return 1;
+    return true;
 }
 
 void closeConsole()
@@ -130,7 +130,7 @@ void writeText(const char *text)
     }
 }
 
-int keyWaiting()
+bool keyWaiting()
 {
     if (console.onKeyPoll) console.onKeyPoll();
     return !console.keys.empty();

@@ -1,0 +1,43 @@
+// The console: the only code that touches the platform. The game draws and
+// reads keys through these routines alone. Each platform provides all of them:
+//
+//   console_ansi.cpp     on a terminal that takes ANSI control sequences, with
+//                        the screen record (screen.cpp) and a terminal of:
+//     console_posix.cpp    a POSIX terminal (termios; console_posix_modes.cpp
+//                          for its modes and signals)
+//     console_web.cpp      the page's terminal, xterm.js, in a browser
+//   console_windows.cpp  the Windows console (kernel32 and the C runtime)
+//   tests/support/fake_console.cpp
+//                        the tests' console: a cell screen, scripted keys and
+//                        a virtual clock
+//
+// Coordinates are 1-based screen columns and rows; the screen is 80 columns
+// by 25 rows.
+#pragma once
+
+constexpr int SCREEN_COLUMNS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+// Prepares the console for play; false when it cannot be used, having said why.
+bool openConsole();
+// Puts the console back as it was before openConsole; safe to call twice.
+void closeConsole();
+
+void moveCursor(int x, int y);
+void setCursorVisible(int visible);
+void clearScreen();
+// Write at the cursor, which moves past what is written; a line feed in text
+// moves it to column 1 of the next row. Nothing is shown outside the screen.
+void writeChar(char c);
+void writeText(const char *text);
+
+bool keyWaiting();  // never blocks
+int readKey();      // the waiting key's byte, without echo
+// What the program drew reaches the screen before the sleep starts.
+void sleepFor(int milliseconds);
+void waitForKey();  // prints a one-line prompt, returns after one key
+
+// Thrown by sleepFor or waitForKey when the player leaves while the game is
+// paused (q at a terminal's size notice, or the terminal gone meanwhile);
+// the program flow ends the run with the console closed.
+struct PlayerLeft {};

@@ -1,0 +1,129 @@
+// The console on an ANSI terminal: the program draws into the screen record;
+// before every sleep and every wait for a key, what changed goes to the
+// terminal in one write, the cursor's visibility with it.
+#include "console_ansi.h"
+
+#include "console.h"
+
+#include <cstring>
+
+namespace {
+
+bool consoleOpen = false;
+bool cursorVisible = true;
+int cursorSent = -1;  // the visibility the terminal was last sent: 0, 1, or -1 for none yet
+
+char output[ansi::MAX_FLUSH];
+
+void append(const char *bytes, size_t length, size_t &at)
+{
+    std::memcpy(output + at, bytes, length);
+    at += length;
+}
+
+// The terminal's picture is lost: the next flush paints it whole, the cursor too.
+void forgetTerminal()
+{
+    screen::forget();
+    cursorSent = -1;
+}
+
+// Sends what brings the terminal up to the picture, in one write.
+void sendPicture()
+{
+    size_t length = 0;
+    if (cursorSent != (int)cursorVisible) {
+        if (cursorVisible)
+            append(ansi::SHOW_CURSOR, sizeof ansi::SHOW_CURSOR - 1, length);
+        else
+            append(ansi::HIDE_CURSOR, sizeof ansi::HIDE_CURSOR - 1, length);
+        cursorSent = (int)cursorVisible;
+    }
+    length += screen::update(output + length);
+    terminal::send(output, length);
+}
+
+// Before a sleep or a wait: a picture the terminal lost is painted whole.
+void flush()
+{
+    if (terminal::pictureLost()) forgetTerminal();
+    sendPicture();
+}
+
+}  // namespace
+
+bool openConsole()
+{
+    if (!terminal::open()) return false;
+    screen::reset(terminal::encoder());
+    cursorSent = -1;
+    consoleOpen = true;
+    return true;
+}
+
+void closeConsole()
+{
+    if (!consoleOpen) return;
+    sendPicture();
+    consoleOpen = false;
+    terminal::close();
+}
+
+void moveCursor(int x, int y)
+{
+    screen::moveTo(x, y);
+}
+
+void setCursorVisible(int visible)
+{
+    cursorVisible = visible != 0;
+}
+
+// Blanks the whole picture; the terminal is cleared whole at the next flush.
+void clearScreen()
+{
+    moveCursor(1, 1);
+    screen::clear();
+}
+
+void writeChar(char c)
+{
+    screen::writeChar(c);
+}
+
+void writeText(const char *text)
+{
+    screen::writeText(text);
+}
+
+bool keyWaiting()
+{
+    return terminal::keyWaiting();
+}
+
+int readKey()
+{
+    int key = terminal::readByte();
+    if (key == ansi::REPAINT_KEY) forgetTerminal();
+    return key;
+}
+
+void sleepFor(int milliseconds)
+{
+    flush();
+    terminal::sleep(milliseconds);
+}
+
+// Keys typed during play are thrown away before the prompt shows; any key
+// after it ends the wait. The closing screen is painted again whenever the
+// terminal lost it meanwhile. The prompt's line is ended once the key is in,
+// for a terminal that keeps what the game showed.
+void waitForKey()
+{
+    terminal::dropTypedKeys();
+    writeText(ansi::PROMPT);
+    flush();
+    while (!terminal::waitForKeyOrWake()) flush();
+    readKey();
+    terminal::send("\r\n", 2);
+}

@@ -1,0 +1,52 @@
+// The console on a terminal that takes ANSI control sequences: the POSIX
+// terminal and the page's xterm.js. console_ansi.cpp provides the whole
+// console of console.h: the drawing goes into the screen record (screen.h),
+// and each flush sends the terminal what changed. It draws on a terminal
+// that one of console_posix.cpp and console_web.cpp provides, as declared here.
+#pragma once
+
+#include <cstddef>
+
+#include "screen.h"
+
+namespace ansi {
+
+constexpr char HIDE_CURSOR[] = "\x1b[?25l";
+constexpr char SHOW_CURSOR[] = "\x1b[?25h";
+constexpr int REPAINT_KEY = 0x0C;  // Ctrl-L: the picture is painted again; still a key to the game
+constexpr char PROMPT[] = "Press any key to continue . . . ";
+
+// The most bytes one flush sends: the cursor's visibility and a full repaint.
+constexpr size_t MAX_FLUSH = sizeof HIDE_CURSOR + screen::MAX_UPDATE;
+
+}  // namespace ansi
+
+// ---- What each terminal provides ------------------------------------------
+
+namespace terminal {
+
+// Ready for play; false when the terminal cannot be used, having said why.
+bool open();
+// How CP949 text is turned into the terminal's bytes; nullptr to send it as it is.
+screen::Encoder encoder();
+// Gives the terminal back as it was; called once, after the last flush.
+void close();
+
+// Before each flush. True when the terminal's picture was lost since the last
+// one (a resize, a return from suspension), so the next is a whole repaint.
+// May pause while the terminal is too small; throws PlayerLeft when the
+// player leaves there.
+bool pictureLost();
+// Sends one flush's bytes, after anything of the terminal's own that waits
+// to go out, in one write; nothing at all when both are empty.
+void send(const char *bytes, size_t length);
+
+bool keyWaiting();  // never blocks
+int readByte();     // the next byte typed; waits for one when none is there
+void dropTypedKeys();
+// Waits until a key is waiting (true), or until the picture may need painting
+// again (false): after a resize or a return from suspension.
+bool waitForKeyOrWake();
+void sleep(int milliseconds);
+
+}  // namespace terminal

@@ -1,0 +1,316 @@
+// The POSIX terminal's modes, its signals and job control. Everything here may
+// run inside a signal handler, and uses only async-signal-safe calls (write,
+// select, tcgetattr, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigaltstack,
+// sigprocmask, sigpending, raise, _exit, memcpy) and flags of type volatile
+// sig_atomic_t.
+//
+// The game plays on the terminal's alternate screen in raw mode. Every way out
+// (the normal end, exit, a terminating signal, a crash) puts the terminal back
+// as it was; Ctrl-Z gives it back while the game is stopped and takes it again
+// on return. As a job it takes the terminal only in the foreground: started
+// with & or continued with bg it stops until fg.
+#include "console_posix_modes.h"
+
+#include "console_ansi.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/select.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace modes {
+
+namespace {
+
+// Every signal whose default action ends the process: the terminal is put
+// back first. The real-time signals, which end it too, are added at start.
+constexpr int ENDING_SIGNALS[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGEMT
+    SIGEMT,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef __linux__
+    SIGIO,     SIGPWR,  // these end a process on Linux; elsewhere they are ignored
+#endif
+};
+
+termios savedTermios;
+volatile sig_atomic_t consoleOpen = 0;    // from takeTerminal to releaseTerminal
+volatile sig_atomic_t terminalTaken = 0;  // raw mode and the alternate screen are in force
+volatile sig_atomic_t repaintRequested = 0;
+volatile sig_atomic_t sizeUnsure = 1;  // the terminal may have been resized since its size was last read
+volatile sig_atomic_t wakeDescriptor = -1;
+char crashStack[1 << 16];  // a stack overflow still gets the terminal back
+
+// Waits until fd can be written to again; false when it never can.
+bool waitUntilWritable(int fd)
+{
+    fd_set out;
+    FD_ZERO(&out);
+    FD_SET(fd, &out);
+    int ready = select(fd + 1, nullptr, &out, nullptr, nullptr);
+    return ready > 0 || (ready < 0 && errno == EINTR);
+}
+
+// Two sequences in one write.
+void writeBoth(const char *first, size_t firstLength, const char *second, size_t secondLength)
+{
+    char bytes[64];
+    std::memcpy(bytes, first, firstLength);
+    std::memcpy(bytes + firstLength, second, secondLength);
+    writeAll(bytes, firstLength + secondLength);
+}
+
+// Every signal but SIGTTOU is held off while the terminal changes, so a
+// handler never sees half a change; SIGTTOU stays free so that the system
+// can still stop a game that is not in the foreground (a blocked SIGTTOU
+// would let it change the terminal from the background).
+void holdSignals(sigset_t &previous)
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigdelset(&all, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+}
+
+void releaseSignals(const sigset_t &previous)
+{
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// False when the terminal has another process group in the foreground, as
+// when the game was started with & or continued with bg; a terminal that is
+// not the game's controlling terminal has no foreground to lose.
+bool inForeground()
+{
+    pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground == -1 || foreground == getpgrp();
+}
+
+// Keys as they are typed, without echo. Ctrl-S, Ctrl-Q, Ctrl-O and Ctrl-V are
+// keys like any other; ISIG stays, so Ctrl-C, Ctrl-Z and Ctrl-\ still work.
+termios rawMode(const termios &original)
+{
+    termios raw = original;
+    raw.c_iflag &= ~(tcflag_t)IXON;
+    raw.c_lflag &= ~(tcflag_t)(ICANON | ECHO | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    return raw;
+}
+
+// The one way back to the terminal as it was; does nothing the second time.
+// A terminal that another job holds is the shell's: it is left alone.
+void restoreTerminal()
+{
+    int savedErrno = errno;
+    sigset_t previous;
+    holdSignals(previous);
+    if (terminalTaken && inForeground()) {
+        writeBoth(ansi::SHOW_CURSOR, sizeof ansi::SHOW_CURSOR - 1, LEAVE_ALTERNATE_SCREEN,
+                  sizeof LEAVE_ALTERNATE_SCREEN - 1);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
+    }
+    terminalTaken = 0;
+    releaseSignals(previous);
+    errno = savedErrno;
+}
+
+void setHandler(int signo, void (*handler)(int), int flags)
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    action.sa_flags = flags;
+    sigemptyset(&action.sa_mask);
+    sigaction(signo, &action, nullptr);
+}
+
+// Stops the game by SIGTTOU's default action, as the system stops a
+// background job that would change the terminal; true once it has been
+// continued. A group with no shell above it is not stopped by the system:
+// false. The SIGCONT that continues it is dropped; the caller acts on it.
+bool stopUntilContinued()
+{
+    sigset_t continued, previous, pending;
+    sigemptyset(&continued);
+    sigaddset(&continued, SIGCONT);
+    sigprocmask(SIG_BLOCK, &continued, &previous);
+    setHandler(SIGTTOU, SIG_DFL, 0);
+    raise(SIGTTOU);
+    sigpending(&pending);
+    bool stopped = sigismember(&pending, SIGCONT) == 1;
+    if (stopped) {
+        struct sigaction handler;
+        sigaction(SIGCONT, nullptr, &handler);
+        setHandler(SIGCONT, SIG_IGN, 0);  // discards the pending SIGCONT
+        sigaction(SIGCONT, &handler, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return stopped;
+}
+
+// Raw mode once the game is in the foreground, stopping until then; false
+// when it can never have the terminal. Back from suspension, the alternate
+// screen is entered at once, the cursor hidden until the repaint says otherwise.
+bool enterRawMode(bool atStart)
+{
+    int savedErrno = errno;
+    sigset_t previous;
+    holdSignals(previous);
+    while (!inForeground()) {
+        releaseSignals(previous);
+        bool continued = stopUntilContinued();
+        errno = savedErrno;
+        if (!continued) return false;
+        holdSignals(previous);
+    }
+    if (!terminalTaken) tcgetattr(STDIN_FILENO, &savedTermios);  // as the shell hands it over
+    termios raw = rawMode(savedTermios);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
+    if (!atStart)
+        writeBoth(ENTER_ALTERNATE_SCREEN, sizeof ENTER_ALTERNATE_SCREEN - 1, ansi::HIDE_CURSOR,
+                  sizeof ansi::HIDE_CURSOR - 1);
+    terminalTaken = 1;
+    consoleOpen = 1;  // in the same held moment, so a Ctrl-Z straight after start is handled as in play
+    releaseSignals(previous);
+    errno = savedErrno;
+    return true;
+}
+
+void requestRepaint()
+{
+    int savedErrno = errno;
+    repaintRequested = 1;
+    sizeUnsure = 1;
+    if (wakeDescriptor >= 0) {
+        char byte = 0;
+        (void)!write(wakeDescriptor, &byte, 1);  // a full pipe already wakes the wait
+    }
+    errno = savedErrno;
+}
+
+// Terminal put back, then the process ends by the same signal, as if uncaught,
+// so the shell sees 128 + its number (and a crash still leaves its core).
+void onEndingSignal(int signo)
+{
+    restoreTerminal();
+    setHandler(signo, SIG_DFL, 0);
+    raise(signo);  // held until this handler returns
+}
+
+// SIGCONT, after Ctrl-Z or any stop: the terminal is taken again, once the
+// game is in the foreground, and the picture painted again. A game that can
+// never have the terminal again ends as if the terminal had hung up.
+void onContinue(int)
+{
+    if (!consoleOpen) return;
+    if (enterRawMode(false)) {
+        requestRepaint();
+        return;
+    }
+    raise(SIGHUP);
+    _exit(1);  // SIGHUP ignored: the terminal is gone for the game all the same
+}
+
+// Ctrl-Z: the terminal is given back, the process stops, and on return it is
+// taken again. A process group without a shell above it is not stopped by the
+// system; it simply carries on.
+void onSuspend(int signo)
+{
+    int savedErrno = errno;
+    restoreTerminal();
+    setHandler(signo, SIG_DFL, 0);
+    raise(signo);
+    sigset_t suspend;
+    sigemptyset(&suspend);
+    sigaddset(&suspend, signo);
+    sigprocmask(SIG_UNBLOCK, &suspend, nullptr);  // stops here until continued
+    setHandler(signo, onSuspend, SA_RESTART);
+    if (consoleOpen && !terminalTaken) onContinue(SIGCONT);
+    errno = savedErrno;
+}
+
+void onResize(int)
+{
+    requestRepaint();
+}
+
+// A signal the game was started with ignored (nohup, a shell without job
+// control) stays ignored.
+void handleEnding(int signo)
+{
+    struct sigaction current;
+    if (sigaction(signo, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+    setHandler(signo, onEndingSignal, SA_ONSTACK);
+}
+
+}  // namespace
+
+void installHandlers()
+{
+    stack_t alternate;
+    alternate.ss_sp = crashStack;
+    alternate.ss_size = sizeof crashStack;
+    alternate.ss_flags = 0;
+    sigaltstack(&alternate, nullptr);
+    for (int signo : ENDING_SIGNALS) handleEnding(signo);
+#ifdef SIGRTMIN
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; signo++) handleEnding(signo);
+#endif
+    setHandler(SIGTSTP, onSuspend, SA_RESTART);
+    setHandler(SIGCONT, onContinue, SA_RESTART);
+    setHandler(SIGWINCH, onResize, SA_RESTART);
+}
+
+void wakeOnRepaint(int fd)
+{
+    wakeDescriptor = fd;
+}
+
+bool takeTerminal()
+{
+    if (!enterRawMode(true)) return false;
+    repaintRequested = 0;  // the first picture is painted whole in any case
+    return true;
+}
+
+void releaseTerminal()
+{
+    consoleOpen = 0;
+    restoreTerminal();
+}
+
+bool takeRepaintRequest()
+{
+    if (!repaintRequested) return false;
+    repaintRequested = 0;
+    return true;
+}
+
+bool takeSizeUnsure()
+{
+    if (!sizeUnsure) return false;
+    sizeUnsure = 0;
+    return true;
+}
+
+void writeAll(const char *bytes, size_t length)
+{
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilWritable(STDOUT_FILENO)) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= (size_t)n;
+    }
+}
+
+}  // namespace modes
