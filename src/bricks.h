@@ -9,7 +9,7 @@
 #include "console.h"
 #include "rules.h"
 
-// ---- Play field ---------------------------------------------------------
+// ---- The grid ------------------------------------------------------------
 
 constexpr int MAP_LEFT = 1;     // leftmost field column
 constexpr int MAP_RIGHT = 80;   // rightmost field column
