@@ -57,6 +57,7 @@ bool openConsole()
     if (!terminal::open()) return false;
     screen::reset(terminal::encoder());
     cursorSent = -1;
+    keys::clear();
     consoleOpen = true;
     return true;
 }
@@ -96,14 +97,27 @@ void writeText(const char *text)
     screen::writeText(text);
 }
 
-bool keyWaiting()
+// Whatever the player has typed joins the key queue.
+void takeTypedKeys()
 {
-    return terminal::keyWaiting();
+    char bytes[256];
+    size_t length;
+    while ((length = terminal::readTyped(bytes, sizeof bytes)) > 0)
+        for (size_t i = 0; i < length; i++) keys::arrive((unsigned char)bytes[i]);
 }
 
+bool keyWaiting()
+{
+    takeTypedKeys();
+    return keys::waiting();
+}
+
+// A terminal that is gone has no key: 0, as a key that stops the paddle.
 int readKey()
 {
-    int key = terminal::readByte();
+    takeTypedKeys();
+    if (!keys::waiting()) return 0;
+    int key = keys::take();
     if (key == ansi::REPAINT_KEY) forgetTerminal();
     return key;
 }
@@ -121,6 +135,7 @@ void sleepFor(int milliseconds)
 void waitForKey()
 {
     terminal::dropTypedKeys();
+    keys::clear();
     writeText(ansi::PROMPT);
     flush();
     while (!terminal::waitForKeyOrWake()) flush();

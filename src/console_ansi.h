@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+#include "key_queue.h"
 #include "screen.h"
 
 namespace ansi {
@@ -41,8 +42,9 @@ bool pictureLost();
 // to go out, in one write; nothing at all when both are empty.
 void send(const char *bytes, size_t length);
 
-bool keyWaiting();  // never blocks
-int readByte();     // the next byte typed; waits for one when none is there
+// Stores in bytes what the player has typed, up to room bytes, and returns
+// how many; 0 when nothing has arrived. Never waits.
+size_t readTyped(char *bytes, size_t room);
 void dropTypedKeys();
 // Waits until a key is waiting (true), or until the picture may need painting
 // again (false): after a resize or a return from suspension.

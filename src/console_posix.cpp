@@ -277,17 +277,13 @@ void send(const char *bytes, size_t length)
     if (outputLength > 0) sendOutput();
 }
 
-bool keyWaiting()
+size_t readTyped(char *bytes, size_t room)
 {
-    return keyReady(false);
-}
-
-int readByte()
-{
-    unsigned char key = 0;
-    while (read(STDIN_FILENO, &key, 1) < 0 && errno == EINTR) {
+    if (!keyReady(false)) return 0;
+    ssize_t length;
+    while ((length = read(STDIN_FILENO, bytes, room)) < 0 && errno == EINTR) {
     }
-    return key;
+    return length > 0 ? (size_t)length : 0;
 }
 
 void dropTypedKeys()

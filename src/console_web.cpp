@@ -24,8 +24,12 @@ EM_JS(int, pageKeysWaiting, (), {
     return Module.bricksKeys.length;
 });
 
-EM_JS(int, takePageKey, (), {
-    return Module.bricksKeys.shift();
+EM_JS(int, takePageKeys, (char *bytes, size_t room), {
+    const keys = Module.bricksKeys;
+    const length = Math.min(keys.length, room);
+    HEAPU8.set(keys.slice(0, length), bytes);
+    keys.splice(0, length);
+    return length;
 });
 
 EM_JS(void, dropPageKeys, (), {
@@ -75,15 +79,9 @@ void send(const char *bytes, size_t length)
     if (length > 0) showOnPage(bytes, length);
 }
 
-bool keyWaiting()
+size_t readTyped(char *bytes, size_t room)
 {
-    return pageKeysWaiting() > 0;
-}
-
-int readByte()
-{
-    if (!pageKeysWaiting()) waitForPageKey();
-    return takePageKey();
+    return (size_t)takePageKeys(bytes, room);
 }
 
 void dropTypedKeys()

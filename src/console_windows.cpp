@@ -1,6 +1,7 @@
 // The console on Windows: kernel32's console calls for the cursor, the C
 // runtime's console input and standard output for the characters.
 #include "console.h"
+#include "key_queue.h"
 
 #include <clocale>
 #include <conio.h>
@@ -150,14 +151,16 @@ void writeText(const char *text)
     }
 }
 
+// Whatever has arrived in the console's input joins the key queue.
 bool keyWaiting()
 {
-    return _kbhit() != 0;
+    while (_kbhit()) keys::arrive(_getch());
+    return keys::waiting();
 }
 
 int readKey()
 {
-    return _getch();
+    return keys::waiting() ? keys::take() : _getch();
 }
 
 void sleepFor(int milliseconds)
@@ -171,5 +174,6 @@ void waitForKey()
     std::fflush(stdout);
     // Keys typed during play do not end the wait.
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+    keys::clear();
     std::system("PAUSE");
 }
