@@ -1,8 +1,8 @@
 // The POSIX terminal's modes, its signals and job control. Everything here may
-// run inside a signal handler, and uses only async-signal-safe calls (write,
-// select, tcgetattr, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigaltstack,
-// sigprocmask, sigpending, raise, _exit, memcpy) and flags of type volatile
-// sig_atomic_t.
+// run inside a signal handler: only async-signal-safe calls (write, select,
+// tcflush, tcgetattr, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigaltstack,
+// sigprocmask, sigpending, raise, _exit, memcpy, strlen) and flags of type
+// volatile sig_atomic_t.
 //
 // The game plays on the terminal's alternate screen in raw mode. Every way out
 // (the normal end, exit, a terminating signal, a crash) puts the terminal back
@@ -48,23 +48,40 @@ volatile sig_atomic_t sizeUnsure = 1;  // the terminal may have been resized sin
 volatile sig_atomic_t wakeDescriptor = -1;
 char crashStack[1 << 16];  // a stack overflow still gets the terminal back
 
-// Waits until fd can be written to again; false when it never can.
-bool waitUntilWritable(int fd)
+// Writes everything, waiting for room as long as it takes (a terminal left
+// non-blocking by another program loses no byte) or, briefly, for about a
+// second in all; stops at once on a terminal that is gone.
+void writeOut(const char *bytes, size_t length, bool briefly)
 {
-    fd_set out;
-    FD_ZERO(&out);
-    FD_SET(fd, &out);
-    int ready = select(fd + 1, nullptr, &out, nullptr, nullptr);
-    return ready > 0 || (ready < 0 && errno == EINTR);
+    for (int waits = 0; length > 0 && waits < 10;) {
+        fd_set out;
+        FD_ZERO(&out);
+        FD_SET(STDOUT_FILENO, &out);
+        timeval tenth = {0, 100000};
+        if (briefly && select(STDOUT_FILENO + 1, nullptr, &out, nullptr, &tenth) <= 0) {
+            waits++;
+            continue;
+        }
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!briefly && select(STDOUT_FILENO + 1, nullptr, &out, nullptr, nullptr) < 0 && errno != EINTR) return;
+            continue;
+        }
+        if (n <= 0) return;
+        bytes += n;
+        length -= (size_t)n;
+    }
 }
 
 // Two sequences in one write.
-void writeBoth(const char *first, size_t firstLength, const char *second, size_t secondLength)
+void writeBoth(const char *first, const char *second, bool briefly)
 {
     char bytes[64];
+    size_t firstLength = std::strlen(first), secondLength = std::strlen(second);
     std::memcpy(bytes, first, firstLength);
     std::memcpy(bytes + firstLength, second, secondLength);
-    writeAll(bytes, firstLength + secondLength);
+    writeOut(bytes, firstLength + secondLength, briefly);
 }
 
 // Every signal but SIGTTOU is held off while the terminal changes, so a
@@ -106,29 +123,39 @@ termios rawMode(const termios &original)
 }
 
 // The one way back to the terminal as it was; does nothing the second time.
-// A terminal that another job holds is the shell's: it is left alone.
-void restoreTerminal()
+// A terminal that another job holds is the shell's: it is left alone. When a
+// signal ends the game, what waits to be drawn is dropped and the restoring
+// write gives up after about a second, so that a terminal nobody reads (a
+// stalled connection) cannot hold the game; otherwise all of it is drawn.
+void restoreTerminal(bool endingBySignal)
 {
     int savedErrno = errno;
     sigset_t previous;
     holdSignals(previous);
     if (terminalTaken && inForeground()) {
-        writeBoth(ansi::SHOW_CURSOR, sizeof ansi::SHOW_CURSOR - 1, LEAVE_ALTERNATE_SCREEN,
-                  sizeof LEAVE_ALTERNATE_SCREEN - 1);
-        tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
+        if (endingBySignal) tcflush(STDOUT_FILENO, TCOFLUSH);
+        writeBoth(ansi::SHOW_CURSOR, LEAVE_ALTERNATE_SCREEN, endingBySignal);
+        if (endingBySignal) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);  // TCSAFLUSH would wait for the output to drain
+            tcflush(STDIN_FILENO, TCIFLUSH);
+        } else {
+            tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
+        }
     }
     terminalTaken = 0;
     releaseSignals(previous);
     errno = savedErrno;
 }
 
-void setHandler(int signo, void (*handler)(int), int flags)
+// held: a signal held off while the handler runs, or 0.
+void setHandler(int signo, void (*handler)(int), int flags, int held = 0)
 {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = handler;
     action.sa_flags = flags;
     sigemptyset(&action.sa_mask);
+    if (held != 0) sigaddset(&action.sa_mask, held);
     sigaction(signo, &action, nullptr);
 }
 
@@ -175,8 +202,7 @@ bool enterRawMode(bool atStart)
     termios raw = rawMode(savedTermios);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
     if (!atStart)
-        writeBoth(ENTER_ALTERNATE_SCREEN, sizeof ENTER_ALTERNATE_SCREEN - 1, ansi::HIDE_CURSOR,
-                  sizeof ansi::HIDE_CURSOR - 1);
+        writeBoth(ENTER_ALTERNATE_SCREEN, ansi::HIDE_CURSOR, false);  // hidden until the repaint says otherwise
     terminalTaken = 1;
     consoleOpen = 1;  // in the same held moment, so a Ctrl-Z straight after start is handled as in play
     releaseSignals(previous);
@@ -200,9 +226,25 @@ void requestRepaint()
 // so the shell sees 128 + its number (and a crash still leaves its core).
 void onEndingSignal(int signo)
 {
-    restoreTerminal();
+    restoreTerminal(true);
     setHandler(signo, SIG_DFL, 0);
     raise(signo);  // held until this handler returns
+}
+
+// True when a signal that ends the game waits to be handled: a job killed
+// while stopped (bash's kill %1 sends SIGTERM, then SIGCONT) is ended by it,
+// not taken back.
+bool endingSignalPending()
+{
+    sigset_t pending;
+    sigpending(&pending);
+    for (int signo : ENDING_SIGNALS)
+        if (sigismember(&pending, signo) == 1) return true;
+#ifdef SIGRTMIN
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; signo++)
+        if (sigismember(&pending, signo) == 1) return true;
+#endif
+    return false;
 }
 
 // SIGCONT, after Ctrl-Z or any stop: the terminal is taken again, once the
@@ -210,7 +252,7 @@ void onEndingSignal(int signo)
 // never have the terminal again ends as if the terminal had hung up.
 void onContinue(int)
 {
-    if (!consoleOpen) return;
+    if (!consoleOpen || endingSignalPending()) return;
     if (enterRawMode(false)) {
         requestRepaint();
         return;
@@ -225,7 +267,7 @@ void onContinue(int)
 void onSuspend(int signo)
 {
     int savedErrno = errno;
-    restoreTerminal();
+    restoreTerminal(false);
     setHandler(signo, SIG_DFL, 0);
     raise(signo);
     sigset_t suspend;
@@ -243,12 +285,14 @@ void onResize(int)
 }
 
 // A signal the game was started with ignored (nohup, a shell without job
-// control) stays ignored.
+// control) stays ignored. SIGCONT waits while the ending handler runs, so a
+// continue that comes with the ending signal cannot take the terminal back
+// in the middle of it and stop the game again.
 void handleEnding(int signo)
 {
     struct sigaction current;
     if (sigaction(signo, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-    setHandler(signo, onEndingSignal, SA_ONSTACK);
+    setHandler(signo, onEndingSignal, SA_ONSTACK, SIGCONT);
 }
 
 }  // namespace
@@ -284,7 +328,7 @@ bool takeTerminal()
 void releaseTerminal()
 {
     consoleOpen = 0;
-    restoreTerminal();
+    restoreTerminal(false);
 }
 
 bool takeRepaintRequest()
@@ -303,14 +347,7 @@ bool takeSizeUnsure()
 
 void writeAll(const char *bytes, size_t length)
 {
-    while (length > 0) {
-        ssize_t n = write(STDOUT_FILENO, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && waitUntilWritable(STDOUT_FILENO)) continue;
-        if (n <= 0) return;
-        bytes += n;
-        length -= (size_t)n;
-    }
+    writeOut(bytes, length, false);
 }
 
 }  // namespace modes
