@@ -1,5 +1,5 @@
 # Cross build for 64-bit Windows with MinGW-w64, the tests run under Wine:
-#   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
+#   cmake --preset windows   (cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake)
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -18,10 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # ctest (and test discovery) run the exes under Wine, in a prefix of the build's
-# own, without a display and without the Mono and Gecko installers.
+# own, in the environment scripts/wine-env sets: no display, no Mono and Gecko
+# installers.
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
-  set(CMAKE_CROSSCOMPILING_EMULATOR
-      env -u DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-      WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_PROGRAM})
+  get_filename_component(BRICKS_WINE_ENV ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-env ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRICKS_WINE_ENV} ${CMAKE_BINARY_DIR}/wineprefix ${WINE_PROGRAM})
 endif()
