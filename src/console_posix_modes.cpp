@@ -1,7 +1,7 @@
 // The POSIX terminal's modes, its signals and job control. Everything here may
 // run inside a signal handler: only async-signal-safe calls (write, select,
 // tcflush, tcgetattr, tcsetattr, tcgetpgrp, getpgrp, sigaction, sigaltstack,
-// sigprocmask, sigpending, raise, _exit, memcpy, strlen) and flags of type
+// sigprocmask, sigpending, raise, _exit, memcpy) and flags of type
 // volatile sig_atomic_t.
 //
 // The game plays on the terminal's alternate screen in raw mode. Every way out
@@ -75,13 +75,13 @@ void writeOut(const char *bytes, size_t length, bool briefly)
 }
 
 // Two sequences in one write.
-void writeBoth(const char *first, const char *second, bool briefly)
+template <size_t FIRST, size_t SECOND>
+void writeBoth(const char (&first)[FIRST], const char (&second)[SECOND], bool briefly)
 {
-    char bytes[64];
-    size_t firstLength = std::strlen(first), secondLength = std::strlen(second);
-    std::memcpy(bytes, first, firstLength);
-    std::memcpy(bytes + firstLength, second, secondLength);
-    writeOut(bytes, firstLength + secondLength, briefly);
+    char bytes[FIRST + SECOND];
+    std::memcpy(bytes, first, FIRST - 1);
+    std::memcpy(bytes + FIRST - 1, second, SECOND - 1);
+    writeOut(bytes, FIRST + SECOND - 2, briefly);
 }
 
 // Every signal but SIGTTOU is held off while the terminal changes, so a
