@@ -77,7 +77,8 @@ void stepPaddle(Paddle &paddle, char *grid);
 
 void resolveCollisions(BallState &ball, char *grid, int &score);
 
-// The closing message for a finished game, as CP949 bytes ending in a line feed.
+// The closing message for a finished game, as CP949 bytes ending in a line
+// feed, or in English on a console that cannot show Korean.
 const char *closingMessage(GameResult outcome);
 // Answers the command line before anything else: --help or -h prints the usage,
 // --version the version, both on out; any other word is refused on err. Returns

@@ -2,9 +2,11 @@
 // reads keys through these routines alone. Each platform provides all of them:
 //
 //   console_ansi.cpp     on a terminal that takes ANSI control sequences, with
-//                        the screen record (screen.cpp) and a terminal of:
+//                        the screen record (screen.cpp), the key queue
+//                        (key_queue.cpp) and a terminal of:
 //     console_posix.cpp    a POSIX terminal (termios; console_posix_modes.cpp
-//                          for its modes and signals)
+//                          for its modes and signals, charset.cpp for its
+//                          character set)
 //     console_web.cpp      the page's terminal, xterm.js, in a browser
 //   console_windows.cpp  the Windows console (kernel32 and the C runtime)
 //   tests/support/fake_console.cpp
@@ -22,6 +24,9 @@ constexpr int SCREEN_ROWS = 25;
 bool openConsole();
 // Puts the console back as it was before openConsole; safe to call twice.
 void closeConsole();
+// Whether the console can show the game's Korean texts (CP949); where it
+// cannot, the game writes them in English.
+bool canShowKorean();
 
 void moveCursor(int x, int y);
 void setCursorVisible(int visible);

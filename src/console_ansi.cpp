@@ -70,6 +70,11 @@ void closeConsole()
     terminal::close();
 }
 
+bool canShowKorean()
+{
+    return terminal::canShowKorean();
+}
+
 void moveCursor(int x, int y)
 {
     screen::moveTo(x, y);

@@ -30,6 +30,7 @@ namespace terminal {
 bool open();
 // How CP949 text is turned into the terminal's bytes; nullptr to send it as it is.
 screen::Encoder encoder();
+bool canShowKorean();
 // Gives the terminal back as it was; called once, after the last flush.
 void close();
 

@@ -2,6 +2,7 @@
 // termios, the output in one write per flush, the Korean texts in the
 // terminal's character set, and a pause while the terminal is too small.
 // Its modes, signals and job control are in console_posix_modes.cpp.
+#include "charset.h"
 #include "console_ansi.h"
 #include "console_posix_modes.h"
 
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <iconv.h>
 #include <langinfo.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -103,20 +103,6 @@ void queue(const char *bytes, size_t length)
     outputLength += length;
 }
 
-// CP949 characters are converted to the terminal's character set; where that
-// is not possible the bytes go out as they are.
-const iconv_t NO_CONVERSION = (iconv_t)-1;  // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
-iconv_t toTerminal = NO_CONVERSION;
-
-size_t encodeForTerminal(const char *character, size_t length, char *out, size_t room)
-{
-    char *in = const_cast<char *>(character);
-    iconv(toTerminal, nullptr, nullptr, nullptr, nullptr);
-    size_t outLeft = room;
-    if (iconv(toTerminal, &in, &length, &out, &outLeft) == (size_t)-1 || length != 0) return 0;
-    return room - outLeft;
-}
-
 // ---- Terminal size -----------------------------------------------------------
 
 // The terminal's size; a terminal that does not tell is taken to be large enough.
@@ -187,6 +173,9 @@ const char *textCharset()
     return codeset;
 }
 
+bool converted = false;  // iconv converts CP949 to the terminal's character set
+bool hangulShown = true;
+
 // A dumb terminal has no cursor to move; no TERM at all is taken as ANSI.
 bool isDumbTerminal()
 {
@@ -218,7 +207,8 @@ bool open()
         return false;
     }
     std::setlocale(LC_CTYPE, "");
-    toTerminal = iconv_open(textCharset(), "CP949");
+    converted = charset::use(textCharset());
+    hangulShown = converted && charset::showsHangul();
 #ifdef __linux__
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake from each frame's sleep as close to time as the system can
 #endif
@@ -242,9 +232,17 @@ bool open()
     return true;
 }
 
+// CP949 characters are converted to the terminal's character set. A
+// character set that iconv does not know, or one without Hangul, gets the
+// game's texts in English.
 screen::Encoder encoder()
 {
-    return toTerminal == NO_CONVERSION ? nullptr : encodeForTerminal;
+    return converted ? charset::encode : nullptr;
+}
+
+bool canShowKorean()
+{
+    return hangulShown;
 }
 
 void close()

@@ -62,6 +62,12 @@ screen::Encoder encoder()
     return nullptr;
 }
 
+// The page decodes CP949 and ships a Korean font.
+bool canShowKorean()
+{
+    return true;
+}
+
 // The page is told the program has ended, and offers a new game.
 void close()
 {

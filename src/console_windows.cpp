@@ -98,6 +98,12 @@ bool openConsole()
     return true;
 }
 
+// The console shows CP949 on its Korean code page.
+bool canShowKorean()
+{
+    return true;
+}
+
 void closeConsole()
 {
     restoreConsole();

@@ -19,15 +19,16 @@ constexpr unsigned char NARROW = 1;
 constexpr unsigned char WIDE = 2;
 constexpr unsigned char UNKNOWN = 3;  // a terminal cell that may show anything
 
-// One cell: a one-byte character, the lead and trail bytes of a two-column
-// CP949 character, or the right half of one.
+// One cell: a one-byte character, the lead and trail bytes of a CP949
+// character of one or two columns, or the right half of a two-column one.
 struct Cell {
     unsigned char width;
+    bool pair;  // two bytes
     char bytes[2];
 };
 
-constexpr Cell BLANK = {NARROW, {' ', 0}};
-constexpr Cell UNSURE = {UNKNOWN, {0, 0}};
+constexpr Cell BLANK = {NARROW, false, {' ', 0}};
+constexpr Cell UNSURE = {UNKNOWN, false, {0, 0}};
 
 // Index 0 is unused so that columns and rows count from 1, as on the screen.
 Cell picture[ROWS + 1][COLUMNS + 2];
@@ -43,7 +44,7 @@ bool sameCell(const Cell &a, const Cell &b)
 {
     if (a.width != b.width || a.width == UNKNOWN) return false;
     if (a.width == RIGHT_HALF) return true;
-    return a.bytes[0] == b.bytes[0] && (a.width == NARROW || a.bytes[1] == b.bytes[1]);
+    return a.pair == b.pair && a.bytes[0] == b.bytes[0] && (!a.pair || a.bytes[1] == b.bytes[1]);
 }
 
 void markAllDrawnOn()
@@ -66,7 +67,7 @@ void place(Cell *row, int x, const Cell &cell, const Cell &orphan)
     if (row[x].width == RIGHT_HALF && x > 1) row[x - 1] = orphan;
     if (row[last].width == WIDE && last < COLUMNS) row[last + 1] = orphan;
     row[x] = cell;
-    if (cell.width == WIDE) row[x + 1] = Cell{RIGHT_HALF, {0, 0}};
+    if (cell.width == WIDE) row[x + 1] = Cell{RIGHT_HALF, false, {0, 0}};
 }
 
 bool isLeadByte(unsigned char c)
@@ -171,16 +172,34 @@ void moveTerminalCursor(int x, int y)
 
 void sendCell(const Cell &cell)
 {
-    size_t length = cell.width == WIDE ? 2 : 1;
-    if (length == 2 || (unsigned char)cell.bytes[0] >= 0x80) {
+    size_t length = cell.pair ? 2 : 1;
+    if (cell.pair && encoder) {
         char encoded[16];
-        size_t n = encoder ? encoder(cell.bytes, length, encoded, sizeof encoded) : 0;
+        int width;
+        size_t n = encoder(cell.bytes, length, encoded, sizeof encoded, width);
         if (n > 0) {
             append(encoded, n);
             return;
         }
     }
     append(cell.bytes, length);
+}
+
+// The columns a CP949 pair takes on the terminal, asked of the encoder once
+// for each pair after a reset.
+unsigned char pairWidth[256][256];
+
+unsigned char widthOfPair(unsigned char lead, unsigned char trail)
+{
+    unsigned char &width = pairWidth[lead][trail];
+    if (width == 0) {
+        char pair[2] = {(char)lead, (char)trail};
+        char encoded[16];
+        int columns = WIDE;
+        if (encoder) encoder(pair, 2, encoded, sizeof encoded, columns);
+        width = columns == NARROW ? NARROW : WIDE;
+    }
+    return width;
 }
 
 // Brings one cell of the terminal up to the picture, as the terminal itself
@@ -200,6 +219,7 @@ void sendAt(int x, int y)
 void reset(Encoder encode)
 {
     encoder = encode;
+    std::memset(pairWidth, 0, sizeof pairWidth);
     blankAll(picture);
     blankAll(shown);
     cursorX = cursorY = 1;
@@ -214,7 +234,7 @@ void moveTo(int x, int y)
 
 void writeChar(char c)
 {
-    draw(Cell{NARROW, {printable(c), 0}});
+    draw(Cell{NARROW, false, {printable(c), 0}});
 }
 
 void writeText(const char *text)
@@ -223,10 +243,10 @@ void writeText(const char *text)
         if (*p == '\n') {
             moveTo(1, cursorY + 1);
         } else if (isLeadByte(*p) && isTrailByte(p[1])) {
-            draw(Cell{WIDE, {(char)p[0], (char)p[1]}});
+            draw(Cell{widthOfPair(p[0], p[1]), true, {(char)p[0], (char)p[1]}});
             p++;
         } else {
-            draw(Cell{NARROW, {*p >= 0x80 ? '?' : printable((char)*p), 0}});
+            draw(Cell{NARROW, false, {*p >= 0x80 ? '?' : printable((char)*p), 0}});
         }
     }
 }
@@ -276,7 +296,7 @@ const char *pictureAt(int x, int y)
     std::memset(bytes, 0, sizeof bytes);
     if (x < 1 || x > COLUMNS || y < 1 || y > ROWS) return bytes;
     const Cell &cell = picture[y][x];
-    if (cell.width != RIGHT_HALF) std::memcpy(bytes, cell.bytes, cell.width);
+    if (cell.width != RIGHT_HALF) std::memcpy(bytes, cell.bytes, cell.pair ? 2 : 1);
     return bytes;
 }
 

@@ -10,8 +10,9 @@ namespace screen {
 
 // Turns one CP949 character (one byte, or a lead and a trail byte) into the
 // bytes the terminal takes; returns how many it stored in out (0 when it
-// cannot). Without an encoder the bytes go out as they are.
-using Encoder = size_t (*)(const char *character, size_t length, char *out, size_t room);
+// cannot), and sets width to the columns the terminal gives the character.
+// Without an encoder the bytes go out as they are, a pair two columns wide.
+using Encoder = size_t (*)(const char *character, size_t length, char *out, size_t room, int &width);
 
 // The most bytes one update can produce: every cell of a full repaint, each
 // with its own cursor move.
@@ -23,8 +24,8 @@ void reset(Encoder encode);
 
 // The program's drawing: changes the picture only. Coordinates are 1-based;
 // whatever falls outside the 80x25 screen is dropped. CP949 text: a two-byte
-// character takes two columns, as a terminal draws it; a line feed moves the
-// cursor to column 1 of the next row.
+// character takes the columns the encoder says, as the terminal draws it; a
+// line feed moves the cursor to column 1 of the next row.
 void moveTo(int x, int y);
 void writeChar(char c);
 void writeText(const char *text);

@@ -156,3 +156,8 @@ void waitForKey()
 {
     console.waitsForKey++;
 }
+
+bool canShowKorean()
+{
+    return true;
+}

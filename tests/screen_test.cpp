@@ -2,11 +2,10 @@
 // emulation fed those bytes shows exactly the picture drawn.
 #include <gtest/gtest.h>
 
-#include <iconv.h>
-
 #include <random>
 #include <string>
 
+#include "charset.h"
 #include "screen.h"
 #include "vterm_screen.h"
 
@@ -15,15 +14,17 @@ namespace {
 constexpr char KOREAN_TITLE[] = "  \xBA\xAE\xB5\xB9\xB1\xFA\xB1\xE2 \xB0\xD4\xC0\xD3  ";  // "  벽돌깨기 게임  "
 
 constexpr char BYEOK[] = "\xBA\xAE";  // 벽, two columns wide
+// Two-byte characters one column wide: Greek capital alpha, a box-drawing
+// line, Latin AE, a middle dot; and a fullwidth A, two columns wide.
+constexpr char NARROW_PAIRS[] = "\xA5\xC1\xA6\xA1\xA8\xA1\xA1\xA4";  // "Α─Æ·"
+constexpr char FULLWIDTH_A[] = "\xA3\xC1";                           // "Ａ"
 
-size_t toUtf8(const char *character, size_t length, char *out, size_t room)
+// The terminal takes UTF-8.
+screen::Encoder toUtf8()
 {
-    static iconv_t convert = iconv_open("UTF-8", "CP949");
-    char *in = const_cast<char *>(character);
-    size_t outLeft = room;
-    iconv(convert, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(convert, &in, &length, &out, &outLeft) == (size_t)-1) return 0;
-    return room - outLeft;
+    static bool ready = charset::use("UTF-8");
+    EXPECT_TRUE(ready);
+    return charset::encode;
 }
 
 std::string update()
@@ -46,7 +47,7 @@ void expectSent(const WriteCase (&cases)[N])
 {
     for (const WriteCase &c : cases) {
         SCOPED_TRACE(c.name);
-        screen::reset(toUtf8);
+        screen::reset(toUtf8());
         update();
         screen::moveTo(c.x, c.y);
         screen::writeText(c.text);
@@ -59,7 +60,7 @@ class ScreenTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        screen::reset(toUtf8);
+        screen::reset(toUtf8());
         EXPECT_EQ(update(), "\x1b[H\x1b[2J");
     }
 };
@@ -133,11 +134,52 @@ TEST_F(ScreenTest, TheKoreanTitleGoesOutOnceAndNotAgain)
     EXPECT_STREQ(screen::pictureAt(4, 1), "") << "the right half of a two-column character";
 }
 
+TEST_F(ScreenTest, ATwoByteCharacterOfOneColumnTakesOneColumn)
+{
+    screen::moveTo(10, 5);
+    screen::writeText("\xA5\xC1x");  // "Αx"
+    EXPECT_EQ(update(), "\x1b[5;10HΑx");
+    EXPECT_STREQ(screen::pictureAt(10, 5), "\xA5\xC1");
+    EXPECT_STREQ(screen::pictureAt(11, 5), "x") << "the next character stands in the next column";
+}
+
+// What each character set is sent for a CP949 character, and the columns it takes.
+TEST(CharsetTest, EachCharacterGoesOutAsTheCharacterSetShowsItWithItsWidth)
+{
+    struct Case {
+        const char *charset, *character, *sent;
+        int width;
+    };
+    const Case CASES[] = {
+        {"UTF-8", BYEOK, "벽", 2},
+        {"UTF-8", "\xA5\xC1", "Α", 1},
+        {"UTF-8", FULLWIDTH_A, "Ａ", 2},
+        {"EUC-KR", BYEOK, BYEOK, 2},
+        {"ISO-8859-1", BYEOK, "??", 2},
+        {"ISO-8859-1", "\xA5\xC1", "?", 1},
+        {"ISO-8859-1", "\xA8\xA1", "\xC6", 1},  // Æ is in Latin-1
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(std::string(c.charset) + " " + c.sent);
+        ASSERT_TRUE(charset::use(c.charset));
+        char out[16];
+        int width = 0;
+        size_t length = charset::encode(c.character, 2, out, sizeof out, width);
+        EXPECT_EQ(std::string(out, length), c.sent);
+        EXPECT_EQ(width, c.width);
+    }
+    ASSERT_TRUE(charset::use("ISO-8859-1"));
+    EXPECT_FALSE(charset::showsHangul());
+    ASSERT_TRUE(charset::use("EUC-KR"));
+    EXPECT_TRUE(charset::showsHangul());
+    EXPECT_TRUE(charset::use("UTF-8"));
+}
+
 TEST_F(ScreenTest, ANarrowCharacterOverHalfOfAWideOneBlanksTheOtherHalf)
 {
     for (int half : {0, 1}) {
         SCOPED_TRACE(half ? "over the right half" : "over the left half");
-        screen::reset(toUtf8);
+        screen::reset(toUtf8());
         update();
         screen::moveTo(10, 2);
         screen::writeText(BYEOK);
@@ -201,7 +243,8 @@ std::string pictureRow(int y)
         const char *cell = screen::pictureAt(x, y);
         if (!*cell) continue;
         char utf8[8];
-        size_t n = (unsigned char)cell[0] < 0x80 ? 0 : toUtf8(cell, 2, utf8, sizeof utf8);
+        int width;
+        size_t n = (unsigned char)cell[0] < 0x80 ? 0 : charset::encode(cell, 2, utf8, sizeof utf8, width);
         text += n ? std::string(utf8, n) : std::string(cell);
     }
     return text;
@@ -211,11 +254,21 @@ std::string pictureRow(int y)
 // update the terminal shows exactly the picture, wide characters included.
 TEST(ScreenEmulationTest, AfterEveryUpdateTheTerminalShowsThePicture)
 {
-    const char *pieces[] = {
-        "*", " ", "#", "=============", "             ", KOREAN_TITLE, BYEOK, "LifePoint = 5    Score = 0", "ab\ncd"};
+    const char *pieces[] = {"*",
+                            " ",
+                            "#",
+                            "=============",
+                            "             ",
+                            KOREAN_TITLE,
+                            BYEOK,
+                            NARROW_PAIRS,
+                            FULLWIDTH_A,
+                            "\xA5\xC1\xBA\xAE#",
+                            "LifePoint = 5    Score = 0",
+                            "ab\ncd"};
     std::mt19937 random(2026);
     vt::Screen terminal;
-    screen::reset(toUtf8);
+    screen::reset(toUtf8());
     for (int step = 0; step < 4000; step++) {
         int choice = (int)(random() % 100);
         if (choice == 0) {

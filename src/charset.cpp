@@ -1,0 +1,72 @@
+// CP949 in a terminal's character set, through iconv.
+#include "charset.h"
+
+#include <cstring>
+#include <iconv.h>
+
+namespace charset {
+
+namespace {
+
+const iconv_t NO_CONVERSION = (iconv_t)-1;  // NOLINT(performance-no-int-to-ptr): iconv_open's failure value
+iconv_t toTerminal = NO_CONVERSION;
+iconv_t toUnicode = NO_CONVERSION;  // UTF-32LE, for the width
+
+// The bytes of one conversion, or 0 when it fails.
+size_t convert(iconv_t conversion, const char *character, size_t length, char *out, size_t room)
+{
+    if (conversion == NO_CONVERSION) return 0;
+    char *in = const_cast<char *>(character);
+    iconv(conversion, nullptr, nullptr, nullptr, nullptr);
+    size_t outLeft = room;
+    if (iconv(conversion, &in, &length, &out, &outLeft) == (size_t)-1 || length != 0) return 0;
+    return room - outLeft;
+}
+
+// The character's columns, from its Unicode value; a pair that has none takes two.
+int widthOf(const char *character, size_t length)
+{
+    unsigned char unicode[8];
+    if (convert(toUnicode, character, length, (char *)unicode, sizeof unicode) != 4) return (int)length;
+    char32_t c = unicode[0] | unicode[1] << 8 | unicode[2] << 16 | (char32_t)unicode[3] << 24;
+    return unicodeWidth(c);
+}
+
+}  // namespace
+
+bool use(const char *name)
+{
+    iconv_t conversion = iconv_open(name, "CP949");
+    if (conversion == NO_CONVERSION) return false;
+    if (toTerminal != NO_CONVERSION) iconv_close(toTerminal);
+    toTerminal = conversion;
+    if (toUnicode == NO_CONVERSION) toUnicode = iconv_open("UTF-32LE", "CP949");
+    return true;
+}
+
+bool showsHangul()
+{
+    char out[16];
+    return convert(toTerminal, "\xB0\xA1", 2, out, sizeof out) > 0;  // 가, the first syllable
+}
+
+size_t encode(const char *character, size_t length, char *out, size_t room, int &width)
+{
+    width = widthOf(character, length);
+    size_t converted = convert(toTerminal, character, length, out, room);
+    if (converted > 0 || room < (size_t)width) return converted;
+    std::memset(out, '?', (size_t)width);
+    return (size_t)width;
+}
+
+int unicodeWidth(char32_t c)
+{
+    bool wide = (c >= 0x1100 && c <= 0x115F) || c == 0x2329 || c == 0x232A ||
+                (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) || (c >= 0xAC00 && c <= 0xD7A3) ||
+                (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE10 && c <= 0xFE19) || (c >= 0xFE30 && c <= 0xFE6F) ||
+                (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x2FFFD) ||
+                (c >= 0x30000 && c <= 0x3FFFD);
+    return wide ? 2 : 1;
+}
+
+}  // namespace charset

@@ -1,0 +1,25 @@
+// CP949 characters in a terminal's character set, through iconv: the bytes to
+// send, and the columns the terminal gives each character, which is its
+// Unicode width (a Hangul syllable takes two, the Latin, Greek and most
+// symbol characters of the same code page one). Used by the POSIX console and
+// the tests of the screen record; free of any terminal.
+#pragma once
+
+#include <cstddef>
+
+namespace charset {
+
+// Converts to the named character set from now on; false, changing nothing,
+// when iconv knows no way from CP949 there.
+bool use(const char *name);
+// True when the character set in use can show Hangul.
+bool showsHangul();
+// A screen::Encoder for the character set in use. A character it cannot
+// show becomes question marks, one for each column the character takes.
+size_t encode(const char *character, size_t length, char *out, size_t room, int &width);
+
+// The columns a terminal gives the character: 2 for the East Asian wide and
+// fullwidth ones, 1 for the rest.
+int unicodeWidth(char32_t c);
+
+}  // namespace charset
