@@ -1,11 +1,15 @@
 # Installing bricks and packing it: the manual page made from its template,
 # the install layout, and CPack's packages.
 #
-#   cmake --install build --prefix P     P/bin/bricks, P/share/man/man6/bricks.6
+#   cmake --install build --prefix P     P/bin/bricks (stripped), P/share/man/man6/bricks.6,
+#                                        the desktop entry and the icons under P/share
 #   -DBRICKS_DEBIAN_PACKAGE=ON, then cmake --build B --target package
 #                                        B/bricks_1.0.0_<arch>.deb for /usr
 #   a Windows build, cmake --build B --target package
 #                                        B/bricks-1.0.0-win64.zip
+#
+# With SOURCE_DATE_EPOCH set (scripts/check-packages takes the last commit's
+# time) two builds of a package in different folders are the same bytes.
 
 string(TIMESTAMP BRICKS_MANUAL_DATE "%Y-%m-%d" UTC)  # SOURCE_DATE_EPOCH, when set, wins
 configure_file(doc/bricks.6.in ${CMAKE_BINARY_DIR}/bricks.6 @ONLY)
@@ -34,6 +38,19 @@ function(bricks_gzip target)
   add_custom_target(${target} ALL DEPENDS ${outputs})
 endfunction()
 
+# The menu entry, which opens the game in a terminal, and its icon in the
+# hicolor theme: the SVG and a PNG at each size (packaging/make-icons).
+function(bricks_install_desktop_entry exec datadir)
+  set(BRICKS_DESKTOP_EXEC ${exec})
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/bricks.desktop.in ${CMAKE_BINARY_DIR}/bricks.desktop @ONLY)
+  install(FILES ${CMAKE_BINARY_DIR}/bricks.desktop DESTINATION ${datadir}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/bricks.svg DESTINATION ${datadir}/icons/hicolor/scalable/apps)
+  foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/packaging/icons/bricks-${size}.png
+            DESTINATION ${datadir}/icons/hicolor/${size}x${size}/apps RENAME bricks.png)
+  endforeach()
+endfunction()
+
 set(CPACK_PACKAGE_NAME bricks)
 set(CPACK_PACKAGE_VENDOR "the bricks authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "brick-breaking game for an 80x25 text terminal")
@@ -41,7 +58,7 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   # The zip: bricks.exe, README.txt and LICENSE.txt side by side at its top.
-  bricks_copy_with_crlf(${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/README.txt)
+  bricks_copy_with_crlf(${CMAKE_SOURCE_DIR}/packaging/README-windows.txt ${CMAKE_BINARY_DIR}/README.txt)
   bricks_copy_with_crlf(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/LICENSE.txt)
   install(TARGETS bricks RUNTIME DESTINATION .)
   install(FILES ${CMAKE_BINARY_DIR}/README.txt ${CMAKE_BINARY_DIR}/LICENSE.txt DESTINATION .)
@@ -69,7 +86,9 @@ elseif(BRICKS_DEBIAN_PACKAGE)
   bricks_gzip(debian_files ${CMAKE_BINARY_DIR}/bricks.6 ${CMAKE_SOURCE_DIR}/packaging/changelog)
   install(TARGETS bricks RUNTIME DESTINATION games)
   install(FILES ${CMAKE_BINARY_DIR}/gzipped/bricks.6.gz DESTINATION share/man/man6)
-  install(FILES packaging/copyright ${CMAKE_BINARY_DIR}/gzipped/changelog.gz DESTINATION share/doc/bricks)
+  install(FILES packaging/copyright packaging/README ${CMAKE_BINARY_DIR}/gzipped/changelog.gz
+          DESTINATION share/doc/bricks)
+  bricks_install_desktop_entry(/usr/games/bricks share)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -84,6 +103,8 @@ win, and five balls lost end the game. The title and the closing
 messages are in Korean.")
   include(CPack)
 else()
+  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")  # as cmake --install --strip: a player needs no debug data
   install(TARGETS bricks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_BINARY_DIR}/bricks.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  bricks_install_desktop_entry(bricks ${CMAKE_INSTALL_DATADIR})
 endif()

@@ -40,7 +40,8 @@ void drawCell(int x, int y, const char *grid);
 
 // ---- Game ---------------------------------------------------------------
 
-using GameResult = char;  // 'w' for a won game, 'l' for a lost one
+using GameResult = char;                 // 'w' for a won game, 'l' for a lost one
+constexpr GameResult PLAYER_LEFT = 'q';  // the player left while the game was paused
 
 struct BallState {
     float ballX, ballY;  // where the ball is
@@ -85,5 +86,6 @@ const char *closingMessage(GameResult outcome);
 // the exit status, or PLAY_GAME when there are no arguments.
 constexpr int PLAY_GAME = -1;
 int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err);
-// The whole program: one game on a prepared console, the closing screen, the wait.
+// The whole program: one game on a prepared console, the closing screen, the
+// wait; returns the exit status.
 int runBricks();

@@ -38,11 +38,9 @@ void writeText(const char *text);
 
 bool keyWaiting();  // never blocks
 int readKey();      // the waiting key's byte, without echo
-// What the program drew reaches the screen before the sleep starts.
-void sleepFor(int milliseconds);
-void waitForKey();  // prints a one-line prompt, returns after one key
-
-// Thrown by sleepFor or waitForKey when the player leaves while the game is
-// paused (q at a terminal's size notice, or the terminal gone meanwhile);
-// the program flow ends the run with the console closed.
-struct PlayerLeft {};
+// What the program drew reaches the screen before the sleep starts. False
+// when the player has left while the game was paused (q at a terminal's size
+// notice, or the terminal gone meanwhile): the program then ends at once.
+bool sleepFor(int milliseconds);
+// Prints a one-line prompt and returns after one key; false as sleepFor.
+bool waitForKey();

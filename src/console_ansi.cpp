@@ -44,10 +44,13 @@ void sendPicture()
 }
 
 // Before a sleep or a wait: a picture the terminal lost is painted whole.
-void flush()
+// False when the player left while the terminal was too small.
+bool flush()
 {
+    if (!terminal::roomToPlay()) return false;
     if (terminal::pictureLost()) forgetTerminal();
     sendPicture();
+    return true;
 }
 
 }  // namespace
@@ -127,23 +130,26 @@ int readKey()
     return key;
 }
 
-void sleepFor(int milliseconds)
+bool sleepFor(int milliseconds)
 {
-    flush();
+    if (!flush()) return false;
     terminal::sleep(milliseconds);
+    return true;
 }
 
 // Keys typed during play are thrown away before the prompt shows; any key
 // after it ends the wait. The closing screen is painted again whenever the
 // terminal lost it meanwhile. The prompt's line is ended once the key is in,
 // for a terminal that keeps what the game showed.
-void waitForKey()
+bool waitForKey()
 {
     terminal::dropTypedKeys();
     keys::clear();
     writeText(ansi::PROMPT);
-    flush();
-    while (!terminal::waitForKeyOrWake()) flush();
+    if (!flush()) return false;
+    while (!terminal::waitForKeyOrWake())
+        if (!flush()) return false;
     readKey();
     terminal::send("\r\n", 2);
+    return true;
 }

@@ -34,10 +34,11 @@ bool canShowKorean();
 // Gives the terminal back as it was; called once, after the last flush.
 void close();
 
-// Before each flush. True when the terminal's picture was lost since the last
-// one (a resize, a return from suspension), so the next is a whole repaint.
-// May pause while the terminal is too small; throws PlayerLeft when the
-// player leaves there.
+// Before each flush, while the terminal is too small to play: a notice and
+// a wait. False when the player leaves there.
+bool roomToPlay();
+// True when the terminal's picture was lost since the last flush (a resize,
+// a return from suspension, a pause), so the next is a whole repaint.
 bool pictureLost();
 // Sends one flush's bytes, after anything of the terminal's own that waits
 // to go out, in one write; nothing at all when both are empty.

@@ -173,7 +173,8 @@ const char *textCharset()
     return codeset;
 }
 
-bool converted = false;  // iconv converts CP949 to the terminal's character set
+bool pausedForRoom = false;  // the size notice has stood in the picture's place
+bool converted = false;      // iconv converts CP949 to the terminal's character set
 bool hangulShown = true;
 
 // A dumb terminal has no cursor to move; no TERM at all is taken as ANSI.
@@ -255,18 +256,22 @@ void close()
 // is large enough again the picture is painted again and play goes on. Its
 // size is read again only after a resize or a return, which always ask for a
 // repaint first.
+bool roomToPlay()
+{
+    if (!modes::takeSizeUnsure()) return true;
+    int columns, rows;
+    terminalSize(columns, rows);
+    if (largeEnough(columns, rows)) return true;
+    if (!waitForRoom()) return false;
+    pausedForRoom = true;
+    return true;
+}
+
 bool pictureLost()
 {
-    if (modes::takeSizeUnsure()) {
-        int columns, rows;
-        terminalSize(columns, rows);
-        if (!largeEnough(columns, rows)) {
-            if (!waitForRoom()) throw PlayerLeft{};
-            modes::takeRepaintRequest();
-            return true;
-        }
-    }
-    return modes::takeRepaintRequest();
+    bool lost = modes::takeRepaintRequest() || pausedForRoom;
+    pausedForRoom = false;
+    return lost;
 }
 
 void send(const char *bytes, size_t length)

@@ -74,6 +74,12 @@ void close()
     endOnPage();
 }
 
+// The page's terminal has its size.
+bool roomToPlay()
+{
+    return true;
+}
+
 // The page's terminal never loses what it shows.
 bool pictureLost()
 {

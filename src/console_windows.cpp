@@ -169,17 +169,19 @@ int readKey()
     return keys::waiting() ? keys::take() : _getch();
 }
 
-void sleepFor(int milliseconds)
+bool sleepFor(int milliseconds)
 {
     std::fflush(stdout);
     Sleep((DWORD)milliseconds);
+    return true;
 }
 
-void waitForKey()
+bool waitForKey()
 {
     std::fflush(stdout);
     // Keys typed during play do not end the wait.
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     keys::clear();
     std::system("PAUSE");
+    return true;
 }

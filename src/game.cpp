@@ -87,7 +87,7 @@ GameResult playGame(int startX, int startY, int stepX, int stepY, char *grid)
             if (ball.ballX != ball.prevX || ball.ballY != ball.prevY) drawBall(ball.prevX, ball.prevY, ' ');
         }
 
-        sleepFor(FRAME_MS / speed);
+        if (!sleepFor(FRAME_MS / speed)) return PLAYER_LEFT;
 
         if (drawingFrame) {
             ball.prevX = ball.ballX;

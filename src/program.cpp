@@ -65,30 +65,28 @@ int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FIL
 
 namespace {
 
-// One game, the closing screen and the wait for a key, on an open console.
-void playAndClose()
+// One game, the closing screen and the wait for a key, on an open console;
+// false when the player left on the way.
+bool playToTheEnd()
 {
     setCursorVisible(0);
     GameResult outcome = 0;
     resetMap(map);
     outcome = playGame(LAUNCH_COLUMN, LAUNCH_ROW, LAUNCH_STEP_X, LAUNCH_STEP_Y, map);
+    if (outcome == PLAYER_LEFT) return false;
     clearScreen();
     moveCursor(1, 1);
     writeText(closingMessage(outcome));
-    waitForKey();
+    return waitForKey();
 }
 
 }  // namespace
 
+// Status 1 when the player left on the way, as when the console could not be used at all.
 int runBricks()
 {
     if (!openConsole()) return 1;
-    int status = 0;
-    try {
-        playAndClose();
-    } catch (const PlayerLeft &) {
-        status = 1;  // as when the console could not be used at all
-    }
+    bool played = playToTheEnd();
     closeConsole();
-    return status;
+    return played ? 0 : 1;
 }

@@ -6,11 +6,22 @@ execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${
 if(NOT installed EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${installed}")
 endif()
-foreach(file bin/bricks share/man/man6/bricks.6)
+foreach(file bin/bricks share/man/man6/bricks.6 share/applications/bricks.desktop
+        share/icons/hicolor/scalable/apps/bricks.svg share/icons/hicolor/16x16/apps/bricks.png
+        share/icons/hicolor/256x256/apps/bricks.png)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "${file} is not installed")
   endif()
 endforeach()
+file(STRINGS "${PREFIX}/share/applications/bricks.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=bricks")
+  message(FATAL_ERROR "the menu entry runs '${exec}', not bricks")
+endif()
+# Stripped: no symbol table and no debug information left in the program.
+file(STRINGS "${PREFIX}/bin/bricks" sections REGEX "^\\.(symtab|debug_info)$")
+if(sections)
+  message(FATAL_ERROR "the installed bricks is not stripped: it has ${sections}")
+endif()
 execute_process(COMMAND "${PREFIX}/bin/bricks" INPUT_FILE /dev/null
                 RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_QUIET)
 if(NOT status EQUAL 1 OR NOT said MATCHES "needs a terminal")

@@ -144,17 +144,19 @@ int readKey()
     return key;
 }
 
-void sleepFor(int milliseconds)
+bool sleepFor(int milliseconds)
 {
     console.sleeps.push_back(milliseconds);
     if (console.recordFrames) console.frames.push_back(fake::screenNow());
     if ((long)console.sleeps.size() > console.sleepLimit) throw fake::SleepLimitReached();
     if (console.onSleep) console.onSleep((int)console.sleeps.size());
+    return true;
 }
 
-void waitForKey()
+bool waitForKey()
 {
     console.waitsForKey++;
+    return true;
 }
 
 bool canShowKorean()
