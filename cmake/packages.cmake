@@ -11,8 +11,14 @@
 # With SOURCE_DATE_EPOCH set (scripts/check-packages takes the last commit's
 # time) two builds of a package in different folders are the same bytes.
 
-string(TIMESTAMP BRICKS_MANUAL_DATE "%Y-%m-%d" UTC)  # SOURCE_DATE_EPOCH, when set, wins
-configure_file(doc/bricks.6.in ${CMAKE_BINARY_DIR}/bricks.6 @ONLY)
+# The manual page is read as it stands (man -l doc/bricks.6); it names the
+# version it describes, which must be this one.
+file(STRINGS doc/bricks.6 manual_title LIMIT_COUNT 1)
+if(NOT manual_title MATCHES "^\\.TH BRICKS 6 \"[0-9-]+\" \"bricks ${PROJECT_VERSION}\" ")
+  message(FATAL_ERROR "doc/bricks.6: the title line does not name bricks ${PROJECT_VERSION}: ${manual_title}")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/bricks.6)
+configure_file(doc/bricks.6 ${CMAKE_BINARY_DIR}/bricks.6 COPYONLY)
 
 # A copy of a text file with Windows line ends.
 function(bricks_copy_with_crlf source target)

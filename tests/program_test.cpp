@@ -70,12 +70,13 @@ std::string refusal(const std::string &word)
     return "bricks: unknown argument '" + word + "'\nTry 'bricks --help'.\n";
 }
 
-// The usage: what the game is, its keys, its exit statuses, the manual page;
-// every line fits the 80 columns of the screen.
+// The usage: what the game is, the part of the paddle that catches, its keys,
+// its exit statuses, the manual page; every line fits the 80 columns of the
+// screen.
 void expectUsage(const std::string &text)
 {
     EXPECT_EQ(text.rfind("Usage: bricks ", 0), 0u) << text;
-    for (const char *part : {" j ", " l ", "Ctrl-C", "Exit status: 0", " 1 ", " 2 "})
+    for (const char *part : {" j ", " l ", "left eight columns", "Ctrl-C", "Exit status: 0", " 1 ", " 2 "})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     EXPECT_GE(text.size(), 16u);
     EXPECT_EQ(text.substr(text.size() - 16), "\nSee bricks(6).\n");
