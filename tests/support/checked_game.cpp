@@ -5,6 +5,7 @@
 
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid.h"
 
 namespace checked {
 
@@ -13,7 +14,6 @@ namespace {
 constexpr int START_LIVES = 5;
 constexpr int WINNING_SCORE = 300;
 constexpr int BRICK_POINTS = 10;
-constexpr int BRICKS_AT_START = 228;
 
 // The paddle's left end runs from column 1 to 68; its solid cells then reach
 // columns 1 to 75 of row 23 and 0 to 76 of row 24. No other cell ever turns
@@ -50,13 +50,6 @@ bool onPlayRow(int y)
     return y >= 0 && y <= MAP_BOTTOM;
 }
 
-int bricksIn(const char *grid)
-{
-    int bricks = 0;
-    for (int i = 0; i < MAP_CELLS; i++) bricks += grid[i] == CELL_BRICK;
-    return bricks;
-}
-
 // Whether a cell may change from one code to the other between two checks.
 bool allowedChange(int x, int y, int was, int is)
 {
@@ -82,7 +75,7 @@ struct Checker {
     std::string moment = "before the first frame";
     std::string broken;
 
-    Checker(const Play &p, const char *g) : play(p), grid(g), previousGrid(g, MAP_CELLS), bricks(bricksIn(g)) {}
+    Checker(const Play &p, const char *g) : play(p), grid(g), previousGrid(g, MAP_CELLS), bricks(countBricks(g)) {}
 
     void fail(const std::string &what)
     {
@@ -188,9 +181,8 @@ void feedFrame(const Play &play, int frameNo)
 
 Outcome playChecked(const Play &play)
 {
-    fake::reset();
-    std::unique_ptr<char[]> grid(new char[MAP_CELLS]());
-    resetMap(grid.get());
+    std::unique_ptr<char[]> grid(new char[MAP_CELLS]);
+    layOutFreshGrid(grid.get());
 
     Checker checker(play, grid.get());
     fake::console.sleepLimit = play.frameLimit;
