@@ -22,7 +22,7 @@ void BM_DrawMap(benchmark::State &state)
 }
 BENCHMARK(BM_DrawMap);
 
-// playGame(20, 10, 2, 1) with no key pressed, on a freshly laid out grid.
+// main's launch (rules.h) with no key pressed, on a freshly laid out grid.
 // "frame" is the time of one frame: the game's time over its 151 frames.
 void BM_NoKeyGame(benchmark::State &state)
 {
@@ -30,7 +30,7 @@ void BM_NoKeyGame(benchmark::State &state)
         state.PauseTiming();
         layOutFreshGrid(map);
         state.ResumeTiming();
-        GameResult outcome = playGame(20, 10, 2, 1, map);
+        GameResult outcome = playGame(LAUNCH_COLUMN, LAUNCH_ROW, LAUNCH_STEP_X, LAUNCH_STEP_Y, map);
         benchmark::DoNotOptimize(outcome);
     }
     if (fake::console.sleeps.size() != NO_KEY_GAME_FRAMES)

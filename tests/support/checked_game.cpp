@@ -11,16 +11,11 @@ namespace checked {
 
 namespace {
 
-constexpr int START_LIVES = 5;
-constexpr int WINNING_SCORE = 300;
-constexpr int BRICK_POINTS = 10;
-
 // The paddle's left end runs from column 1 to 68; its solid cells then reach
 // columns 1 to 75 of row 23 and 0 to 76 of row 24. No other cell ever turns
 // from wall to empty or back.
-constexpr int PADDLE_ROW = 23;
-constexpr int PADDLE_LEFTMOST = 1;
-constexpr int PADDLE_RIGHTMOST = 68;
+constexpr int PADDLE_LEFTMOST = MAP_LEFT;
+constexpr int PADDLE_RIGHTMOST = MAP_RIGHT - BAR_LENGTH + 1;
 
 // With main's launch values the ball can leave the grid through its top-left
 // corner, and is then drawn outside it on at most three drawing frames in a row
@@ -33,14 +28,15 @@ constexpr int STRAY_LIMIT = 3;
 
 bool inPaddleReach(int x, int y)
 {
-    if (y == PADDLE_ROW) return x >= PADDLE_LEFTMOST && x <= PADDLE_RIGHTMOST + 7;
-    if (y == PADDLE_ROW + 1) return x >= PADDLE_LEFTMOST - 1 && x <= PADDLE_RIGHTMOST + 8;
+    if (y == PADDLE_ROW) return x >= PADDLE_LEFTMOST && x < PADDLE_RIGHTMOST + PADDLE_SOLID_COLUMNS;
+    if (y == PADDLE_ROW + 1) return x >= PADDLE_LEFTMOST - 1 && x <= PADDLE_RIGHTMOST + PADDLE_SOLID_COLUMNS;
     return false;
 }
 
 bool isMainLaunch(const Play &play)
 {
-    return play.startX == 20 && play.startY == 10 && play.stepX == 2 && play.stepY == 1;
+    return play.startX == LAUNCH_COLUMN && play.startY == LAUNCH_ROW && play.stepX == LAUNCH_STEP_X &&
+           play.stepY == LAUNCH_STEP_Y;
 }
 
 // The out-of-play test comes before every draw and reads the row the draw
