@@ -21,6 +21,15 @@ const std::string SMALL_NOTICE = "This one is 60 columns by 20 rows";
 const std::string NOTICE_END = "press q to leave.";
 constexpr double NO_KEY_GAME_SECONDS = 7.55;  // 151 frames of 50 ms
 
+// Makes the terminal 60x20; whether the notice says so in time. shrunk is
+// where the output stood before.
+bool shrinkToTheNotice(pty::Session &session, size_t &shrunk)
+{
+    shrunk = session.output.size();
+    session.resize(60, 20);
+    return session.readUntilShown(SMALL_NOTICE, shrunk, START_SECONDS);
+}
+
 TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLargeEnough)
 {
     pty::Session session(80, 24);
@@ -61,9 +70,8 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
     pty::Session session(80, 25);
     waitForStatusLine(session);
 
-    size_t shrunk = session.output.size();
-    session.resize(60, 20);
-    ASSERT_TRUE(session.readUntilShown(SMALL_NOTICE, shrunk, START_SECONDS)) << tail(session.output);
+    size_t shrunk = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
     ASSERT_TRUE(session.readUntilShown(NOTICE_END, shrunk, START_SECONDS)) << tail(session.output);
     EXPECT_NE(session.output.find("at least 80 columns by 25 rows", shrunk), std::string::npos);
     size_t noticeShown = session.output.size();
@@ -78,9 +86,8 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
     std::chrono::duration<double> played = Clock::now() - started;
     EXPECT_GE(played.count(), NO_KEY_GAME_SECONDS + PAUSE_SECONDS) << "the game did not stand still";
 
-    size_t closing = session.output.size();
-    session.resize(60, 20);
-    ASSERT_TRUE(session.readUntilShown(SMALL_NOTICE, closing, START_SECONDS)) << tail(session.output);
+    size_t closing = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, closing)) << tail(session.output);
     session.type("x");
     waitAWhile(session, SETTLE_SECONDS);
     size_t regrown = session.output.size();
@@ -95,9 +102,8 @@ TEST(TerminalSizeTest, QAtTheNoticeDuringPlayLeavesWithStatusOne)
 {
     pty::Session session(80, 25);
     waitForStatusLine(session);
-    size_t shrunk = session.output.size();
-    session.resize(60, 20);
-    ASSERT_TRUE(session.readUntilShown(SMALL_NOTICE, shrunk, START_SECONDS)) << tail(session.output);
+    size_t shrunk = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
     session.type("q");
     expectExit(session, 1);
 }
