@@ -27,8 +27,8 @@ constexpr int PADDLE_RIGHTMOST = MAP_RIGHT - BAR_LENGTH + 1;
 // the ball gets past it only on row 1, first drawn at column -1, or at -2 when
 // a bounce in column 0 has put it a step out of its stride. From there every
 // cell it reads is empty: it flies on two columns left and one row up per
-// drawing frame, truncation keeps it on row 0 from -1 to 1, and the first
-// drawing frame after its row is below 0 loses it. These are the only ways it
+// drawing frame, truncation toward zero draws it on row 0 until it is a whole
+// row above the grid, and the next drawing frame loses it. These are the only ways it
 // is drawn outside the grid, on consecutive drawing frames.
 const Cells TOP_LEFT_EXITS[] = {{{-1, 1}, {-3, 0}, {-5, 0}}, {{-2, 1}, {-4, 0}}};
 
