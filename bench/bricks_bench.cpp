@@ -3,25 +3,17 @@
 // copy of the 80x25 screen at every sleep, which is counted here too.
 #include <benchmark/benchmark.h>
 
-#include <cstring>
-
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid.h"
 
 namespace {
 
 constexpr int NO_KEY_GAME_FRAMES = 151;  // five balls lost, one every 30 frames, then the last sleep
 
-void freshGame()
-{
-    fake::reset();
-    std::memset(map, 0, sizeof map);
-    resetMap(map);
-}
-
 void BM_DrawMap(benchmark::State &state)
 {
-    freshGame();
+    layOutFreshGrid(map);
     for (auto _ : state) {
         drawMap(map);
         benchmark::DoNotOptimize(fake::console.screen);
@@ -30,15 +22,15 @@ void BM_DrawMap(benchmark::State &state)
 }
 BENCHMARK(BM_DrawMap);
 
-// playGame(20, 10, 2, 1) with no key pressed, on a freshly laid out grid.
+// main's launch (rules.h) with no key pressed, on a freshly laid out grid.
 // "frame" is the time of one frame: the game's time over its 151 frames.
 void BM_NoKeyGame(benchmark::State &state)
 {
     for (auto _ : state) {
         state.PauseTiming();
-        freshGame();
+        layOutFreshGrid(map);
         state.ResumeTiming();
-        GameResult outcome = playGame(20, 10, 2, 1, map);
+        GameResult outcome = playGame(LAUNCH_COLUMN, LAUNCH_ROW, LAUNCH_STEP_X, LAUNCH_STEP_Y, map);
         benchmark::DoNotOptimize(outcome);
     }
     if (fake::console.sleeps.size() != NO_KEY_GAME_FRAMES)

@@ -102,7 +102,7 @@ void BM_TerminalDrawMap(benchmark::State &state)
 }
 BENCHMARK(BM_TerminalDrawMap);
 
-// playGame(20, 10, 2, 1) with no key pressed, on a freshly laid out grid;
+// main's launch (rules.h) with no key pressed, on a freshly laid out grid;
 // "frame" is the game's time over its 151 frames.
 void BM_TerminalNoKeyGame(benchmark::State &state)
 {
@@ -118,7 +118,7 @@ void BM_TerminalNoKeyGame(benchmark::State &state)
         auto start = std::chrono::steady_clock::now();
         resetMap(map);
         state.ResumeTiming();
-        GameResult outcome = playGame(20, 10, 2, 1, map);
+        GameResult outcome = playGame(LAUNCH_COLUMN, LAUNCH_ROW, LAUNCH_STEP_X, LAUNCH_STEP_Y, map);
         benchmark::DoNotOptimize(outcome);
         if (sleepsSkipped != NO_KEY_GAME_FRAMES || std::chrono::steady_clock::now() - start > std::chrono::seconds(1)) {
             state.SkipWithError("the console's sleeps were not skipped: its sleep must call nanosleep once and return");

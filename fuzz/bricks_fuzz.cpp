@@ -1,5 +1,5 @@
 // libFuzzer target: turns its input into launch values and a key for every
-// frame (see tests/fuzz_input.h), plays a bounded game in the fake console,
+// frame (see tests/support/fuzz_input.h), plays a bounded game in the fake console,
 // and aborts when a rule that must always hold is broken.
 #include <cstddef>
 #include <cstdint>

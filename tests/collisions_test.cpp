@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid_test.h"
 
 namespace {
 
@@ -32,13 +31,11 @@ void expectBall(const BallState &s, const Ball &b)
     EXPECT_EQ(s.dirY, b.dirY);
 }
 
-class CollisionTest : public ::testing::Test {
+class CollisionTest : public FreshGridTest {
 public:
     void SetUp() override
     {
-        fake::reset();
-        std::memset(grid, 0, sizeof grid);
-        resetMap(grid);
+        FreshGridTest::SetUp();
         drawMap(grid);
     }
     void clear(int x, int y) { setCell(grid, x, y, CELL_EMPTY); }
@@ -50,13 +47,6 @@ public:
         paddle.padX = paddle.oldPadX = x;
         stepPaddle(paddle, grid);
     }
-    int bricksLeft() const
-    {
-        int n = 0;
-        for (char c : grid) n += c == CELL_BRICK;
-        return n;
-    }
-    char grid[MAP_CELLS];
 };
 
 // The ball has just stepped (speed 2, so it may be two steps from where it was
@@ -111,13 +101,13 @@ TEST_F(CollisionTest, TheBallIsReflectedByTheFaceItStrikes)
         SCOPED_TRACE(testing::Message() << c.what << "; " << c.before);
         SetUp();
         c.setUp(*this);
-        int bricksBefore = bricksLeft();
+        int bricksBefore = countBricks(grid);
         BallState ball = stateOf(c.before);
         int score = 0;
         resolveCollisions(ball, grid, score);
         expectBall(ball, c.after);
         EXPECT_EQ(score, c.points);
-        EXPECT_EQ(bricksLeft(), bricksBefore - c.points / 10);
+        EXPECT_EQ(countBricks(grid), bricksBefore - c.points / 10);
         if (c.points > 0) {
             EXPECT_EQ(cellAt(grid, c.removedX, c.removedY), CELL_EMPTY);
         }

@@ -4,30 +4,9 @@
 
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid_test.h"
 
 namespace {
-
-// A grid with a guard band of bricks on both sides, to show that nothing
-// outside the block is ever read or written.
-struct GuardedGrid {
-    char before[256];
-    char cells[MAP_CELLS];
-    char after[256];
-    GuardedGrid()
-    {
-        std::memset(before, CELL_BRICK, sizeof before);
-        std::memset(cells, CELL_EMPTY, sizeof cells);
-        std::memset(after, CELL_BRICK, sizeof after);
-    }
-    bool guardsIntact() const
-    {
-        for (char c : before)
-            if (c != CELL_BRICK) return false;
-        for (char c : after)
-            if (c != CELL_BRICK) return false;
-        return true;
-    }
-};
 
 int expectedLayout(int x, int y)
 {
@@ -38,53 +17,48 @@ int expectedLayout(int x, int y)
     return CELL_EMPTY;
 }
 
-class FieldTest : public ::testing::Test {
-protected:
-    void SetUp() override { fake::reset(); }
-    GuardedGrid grid;
-};
+// The fixture's guard bands show that nothing outside the block is ever read or written.
+class FieldTest : public FreshGridTest {};
 
 TEST_F(FieldTest, ResetMapLaysOutWallsAndBricks)
 {
-    resetMap(grid.cells);
-    int bricks = 0;
+    std::memset(grid, CELL_EMPTY, MAP_CELLS);
+    resetMap(grid);
     for (int y = 0; y <= 25; y++)
-        for (int x = 0; x <= 80; x++) {
-            EXPECT_EQ(grid.cells[y * 81 + x], expectedLayout(x, y)) << "cell (" << x << ", " << y << ")";
-            bricks += grid.cells[y * 81 + x] == CELL_BRICK;
-        }
-    EXPECT_EQ(bricks, 228);
-    EXPECT_TRUE(grid.guardsIntact());
+        for (int x = 0; x <= 80; x++)
+            EXPECT_EQ(grid[y * 81 + x], expectedLayout(x, y)) << "cell (" << x << ", " << y << ")";
+    EXPECT_EQ(countBricks(grid), 228);
+    EXPECT_TRUE(guardsIntact());
 }
 
 TEST_F(FieldTest, ResetMapClearsTheScreenAndHomesTheCursor)
 {
+    int clearsBefore = fake::console.clears;
     fake::console.cursorX = 40;
     fake::console.cursorY = 12;
-    resetMap(grid.cells);
-    EXPECT_EQ(fake::console.clears, 1);
+    resetMap(grid);
+    EXPECT_EQ(fake::console.clears, clearsBefore + 1);
     EXPECT_EQ(fake::console.cursorX, 1);
     EXPECT_EQ(fake::console.cursorY, 1);
 }
 
 TEST_F(FieldTest, ResetMapEmptiesTheInteriorButNotRow24OrColumn80)
 {
-    setCell(grid.cells, 5, 23, CELL_BRICK);
-    setCell(grid.cells, 5, 24, CELL_BRICK);
-    setCell(grid.cells, 79, 10, CELL_BRICK);
-    setCell(grid.cells, 0, 24, CELL_WALL);
-    resetMap(grid.cells);
-    EXPECT_EQ(cellAt(grid.cells, 5, 23), CELL_EMPTY);
-    EXPECT_EQ(cellAt(grid.cells, 79, 10), CELL_EMPTY);
-    EXPECT_EQ(cellAt(grid.cells, 5, 24), CELL_BRICK);
-    EXPECT_EQ(cellAt(grid.cells, 0, 24), CELL_WALL);
+    setCell(grid, 5, 23, CELL_BRICK);
+    setCell(grid, 5, 24, CELL_BRICK);
+    setCell(grid, 79, 10, CELL_BRICK);
+    setCell(grid, 0, 24, CELL_WALL);
+    resetMap(grid);
+    EXPECT_EQ(cellAt(grid, 5, 23), CELL_EMPTY);
+    EXPECT_EQ(cellAt(grid, 79, 10), CELL_EMPTY);
+    EXPECT_EQ(cellAt(grid, 5, 24), CELL_BRICK);
+    EXPECT_EQ(cellAt(grid, 0, 24), CELL_WALL);
 }
 
 TEST_F(FieldTest, DrawMapShowsThreeRowsOfBricksAndInvisibleWalls)
 {
-    resetMap(grid.cells);
     std::memset(fake::console.screen, '.', sizeof fake::console.screen);
-    drawMap(grid.cells);
+    drawMap(grid);
     std::string screen = fake::screenNow();
     std::string brickRow = " " + std::string(76, '#') + "   ";
     for (int y = 1; y <= 24; y++)
@@ -94,15 +68,14 @@ TEST_F(FieldTest, DrawMapShowsThreeRowsOfBricksAndInvisibleWalls)
 
 TEST_F(FieldTest, DrawCellWritesNothingForAnUnknownCode)
 {
-    setCell(grid.cells, 10, 10, 7);
+    setCell(grid, 10, 10, 7);
     fake::console.screen[9][9] = '.';
-    drawCell(10, 10, grid.cells);
+    drawCell(10, 10, grid);
     EXPECT_EQ(fake::at(10, 10), '.');
 }
 
 TEST_F(FieldTest, ReadsAndWritesOutsideTheBlockTouchNothing)
 {
-    resetMap(grid.cells);
     struct Case {
         int x, y, expected;
     } cases[] = {
@@ -118,10 +91,10 @@ TEST_F(FieldTest, ReadsAndWritesOutsideTheBlockTouchNothing)
         {80, 25, CELL_EMPTY},  // the last cell inside the block
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(cellAt(grid.cells, c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
-        setCell(grid.cells, c.x, c.y, CELL_BRICK);
+        EXPECT_EQ(cellAt(grid, c.x, c.y), c.expected) << "(" << c.x << ", " << c.y << ")";
+        setCell(grid, c.x, c.y, CELL_BRICK);
     }
-    EXPECT_TRUE(grid.guardsIntact());
+    EXPECT_TRUE(guardsIntact());
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid_test.h"
 
 namespace {
 
@@ -18,18 +17,10 @@ std::string rowOf(const std::string &text)
 
 const std::string TITLE_BYTES = "  \xBA\xAE\xB5\xB9\xB1\xFA\xB1\xE2 \xB0\xD4\xC0\xD3  ";
 
-class GameTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        fake::reset();
-        std::memset(grid, 0, sizeof grid);
-        resetMap(grid);
-    }
-    char grid[MAP_CELLS];
-};
+class GameTest : public FreshGridTest {};
+class LaunchTest : public FreshGridTest {};
 
-TEST(LaunchTest, StepsGiveDirectionSpeedAndFrameTime)
+TEST_F(LaunchTest, StepsGiveDirectionSpeedAndFrameTime)
 {
     struct Case {
         int stepX, stepY;
@@ -54,9 +45,7 @@ TEST(LaunchTest, StepsGiveDirectionSpeedAndFrameTime)
         EXPECT_EQ(dirY, c.dirY);
         EXPECT_EQ(speed, c.speed);
 
-        fake::reset();
-        char grid[MAP_CELLS] = {};
-        resetMap(grid);
+        SetUp();
         fake::console.sleepLimit = 3;
         EXPECT_THROW(playGame(40, 12, c.stepX, c.stepY, grid), fake::SleepLimitReached);
         EXPECT_EQ(fake::console.sleeps, std::vector<int>(4, c.sleepMs));
@@ -135,9 +124,7 @@ TEST_F(GameTest, ABallThatLeavesTheFieldCostsALife)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        fake::reset();
-        std::memset(grid, 0, sizeof grid);
-        resetMap(grid);
+        SetUp();
         if (c.gapInLeftWall) {
             setCell(grid, 1, 23, CELL_EMPTY);
             setCell(grid, 1, 24, CELL_EMPTY);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <initializer_list>
 
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid_test.h"
 
 namespace {
 
@@ -19,13 +19,11 @@ Columns spans(std::initializer_list<std::pair<int, int>> ranges)
     return columns;
 }
 
-class PaddleTest : public ::testing::Test {
+class PaddleTest : public FreshGridTest {
 protected:
     void SetUp() override
     {
-        fake::reset();
-        std::memset(grid, 0, sizeof grid);
-        resetMap(grid);
+        FreshGridTest::SetUp();
         setUpPaddle(paddle);
     }
     // Runs the paddle's part of a frame; returns the column it was drawn at.
@@ -45,7 +43,6 @@ protected:
             if (cellAt(grid, x, y) == CELL_WALL) columns.push_back(x);
         return columns;
     }
-    char grid[MAP_CELLS];
     Paddle paddle;
 };
 

@@ -91,22 +91,54 @@ TEST(RobustnessTest, ExtremeLaunchValues)
     });
 }
 
+// The rule the robustness games check main's launch values against: the ball
+// is drawn outside the grid only on its way out at the top left.
+TEST(RobustnessTest, OnlyTheWayOutAtTheTopLeftIsDrawnOutsideTheGrid)
+{
+    struct Case {
+        const char *what;
+        checked::Cells flight;
+        bool allowed;
+    } cases[] = {
+        {"first draw outside", {{-1, 1}}, true},
+        {"second", {{-1, 1}, {-3, 0}}, true},
+        {"third, the last", {{-1, 1}, {-3, 0}, {-5, 0}}, true},
+        {"a step out of its stride", {{-2, 1}, {-4, 0}}, true},
+        {"a fourth: a stray that never ends", {{-1, 1}, {-3, 0}, {-5, 0}, {-7, 0}}, false},
+        {"a third a step out of its stride", {{-2, 1}, {-4, 0}, {-6, 0}}, false},
+        {"far away", {{-40, 0}}, false},
+        {"beside the right wall", {{81, 10}}, false},
+        {"below the grid", {{20, 26}}, false},
+        {"not from the corner", {{-3, 0}}, false},
+        {"on row 1 again", {{-1, 1}, {-3, 1}}, false},
+    };
+    for (const Case &c : cases) EXPECT_EQ(checked::onATopLeftExit(c.flight), c.allowed) << c.what;
+}
+
 // Inputs the fuzzer found, kept in its corpus. Each plays main's launch values
 // and steers the ball up the gap in the left wall and out through the top-left
-// corner, where it is drawn three times outside the grid, at (-1, 1), (-3, 0)
-// and (-5, 0), before its row is below 0 and it is lost.
+// corner. The first four draw it three times outside the grid, at (-1, 1),
+// (-3, 0) and (-5, 0), before its row is below 0 and it is lost; the last, a
+// step out of its stride, twice, at (-2, 1) and (-4, 0).
 TEST(RobustnessTest, FuzzerFindingsReplay)
 {
-    for (const char *name :
-         {"main-out-top-left-1", "main-out-top-left-2", "main-out-top-left-3", "main-out-top-left-4"}) {
-        SCOPED_TRACE(name);
-        std::ifstream file(std::string(BRICKS_FUZZ_CORPUS) + "/" + name, std::ios::binary);
+    struct Finding {
+        const char *name;
+        int drawnOutside;
+    } findings[] = {{"main-out-top-left-1", 3},
+                    {"main-out-top-left-2", 3},
+                    {"main-out-top-left-3", 3},
+                    {"main-out-top-left-4", 3},
+                    {"main-out-top-left-at-column-minus-2", 2}};
+    for (const Finding &f : findings) {
+        SCOPED_TRACE(f.name);
+        std::ifstream file(std::string(BRICKS_FUZZ_CORPUS) + "/" + f.name, std::ios::binary);
         ASSERT_TRUE(file) << "cannot read it from " << BRICKS_FUZZ_CORPUS;
         std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         checked::Outcome outcome =
             checked::playChecked(checked::decodeFuzzInput((const uint8_t *)bytes.data(), bytes.size()));
         EXPECT_EQ(outcome.broken, "");
-        EXPECT_EQ(outcome.longestStray, 3);
+        EXPECT_EQ(outcome.longestStray, f.drawnOutside);
     }
 }
 

@@ -2,19 +2,11 @@
 // reads the fake screen and presses keys as a player would.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid_test.h"
 
 namespace {
-
-int bricksLeft(const char *grid)
-{
-    int n = 0;
-    for (int i = 0; i < MAP_CELLS; i++) n += grid[i] == CELL_BRICK;
-    return n;
-}
 
 int paddleColumn(const std::string &screen)
 {
@@ -32,16 +24,13 @@ void followTheBall(const std::string &screen)
     fake::pushKeys(x < want ? "l" : x > want ? "j" : "x");
 }
 
-class WholeGameTest : public ::testing::Test {
+class WholeGameTest : public FreshGridTest {
 protected:
     void SetUp() override
     {
-        fake::reset();
-        std::memset(grid, 0, sizeof grid);
-        resetMap(grid);
+        FreshGridTest::SetUp();
         fake::console.sleepLimit = 20000;
     }
-    char grid[MAP_CELLS];
 };
 
 TEST_F(WholeGameTest, APlayerWhoKeepsThePaddleUnderTheBallWins)
@@ -51,7 +40,7 @@ TEST_F(WholeGameTest, APlayerWhoKeepsThePaddleUnderTheBallWins)
     fake::Status status = fake::statusShown(fake::screenNow());
     EXPECT_EQ(status.score, 300);
     EXPECT_EQ(status.lives, 5) << "the paddle caught every ball";
-    EXPECT_EQ(bricksLeft(grid), 228 - 30);
+    EXPECT_EQ(countBricks(grid), 228 - 30);
     // The first ball came down on the paddle's solid cells and went back up.
     bool caught = false;
     for (size_t k = 24; k < 40 && !caught; k++)
@@ -64,10 +53,9 @@ TEST_F(WholeGameTest, APlayerWhoKeepsThePaddleUnderTheBallWins)
 // the frame the last life goes, and the game is lost.
 TEST_F(WholeGameTest, LosingTheLastLifeOnTheFrameOfThe300thPointLoses)
 {
-    char *field = grid;
     bool bricksPlaced = false;
     int lastBallX = 0;
-    fake::console.onSleep = [field, &bricksPlaced, &lastBallX](int) {
+    fake::console.onSleep = [this, &bricksPlaced, &lastBallX](int) {
         std::string screen = fake::screenNow();
         fake::Status status = fake::statusShown(screen);
         if (status.lives != 1) return;  // the first four balls go by untouched
@@ -82,8 +70,8 @@ TEST_F(WholeGameTest, LosingTheLastLifeOnTheFrameOfThe300thPointLoses)
             fake::pushKeys(ball[0].first > lastBallX ? "j" : "l");
         lastBallX = ball[0].first;
         if (!bricksPlaced && ball[0].second >= 21) {
-            setCell(field, 19, 10, CELL_BRICK);
-            setCell(field, 21, 10, CELL_BRICK);
+            setCell(grid, 19, 10, CELL_BRICK);
+            setCell(grid, 21, 10, CELL_BRICK);
             bricksPlaced = true;
         }
     };

@@ -21,6 +21,9 @@ namespace pty {
 // locale that this machine has.
 extern const char *const ENVIRONMENT[];
 
+// Writes every byte, waiting while fd takes no more; false when it cannot.
+bool writeAll(int fd, const std::string &bytes);
+
 // A new pseudo-terminal of that size: its master side, and its slave side
 // opened without becoming the caller's controlling terminal. False if none.
 bool openTerminal(int &master, int &slave, int columns, int rows);

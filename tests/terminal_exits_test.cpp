@@ -1,50 +1,24 @@
-// The real bricks in a real pseudo-terminal: every way of ending or pausing it
-// leaves the terminal as it was, and odd terminals get a clear word.
+// The real bricks in a real pseudo-terminal, ended every way it can end: left
+// alone to its closing prompt and a key, a key pressed the instant that
+// prompt shows, every signal that ends a program (Ctrl-C and Ctrl-\ among
+// them; Ctrl-S, which would stop the output, is a key), and without a
+// terminal at all. Each way leaves the terminal as it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/wait.h>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include <string>
 
 #include "pty_session.h"
 #include "terminal_checks.h"
-#include "vterm_screen.h"
 
 namespace {
 
 using namespace checks;
-
-const std::string BRICK_ROW = " " + std::string(76, '#') + "   ";  // rows 2 to 4, bricks from column 2
-
-// The screen of a terminal that has shown the output from position from on.
-std::string screenAfter(const pty::Session &session, size_t from = 0)
-{
-    vt::Screen screen(80, 25);
-    screen.feed(session.output.substr(from));
-    return screen.text();
-}
-
-bool showsABrick(const std::string &screen)
-{
-    return screen.find('#') != std::string::npos;
-}
-
-// The whole field drawn from position from on: every brick, and the status line.
-bool fieldDrawn(const pty::Session &session, size_t from)
-{
-    vt::Screen screen(80, 25);
-    screen.feed(session.output.substr(from));
-    for (int y = 2; y <= 4; y++)
-        if (screen.row(y) != BRICK_ROW) return false;
-    return screen.row(25).compare(0, STATUS.size(), STATUS) == 0;
-}
-
-void waitForPlay(pty::Session &session, size_t from = 0)
-{
-    ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session, from); }, START_SECONDS))
-        << "the game never drew its field: " << tail(session.output);
-}
 
 TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTerminalBack)
 {
@@ -92,7 +66,7 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         pty::Session session(80, 25);
-        waitForPlay(session);
+        waitForField(session);
         if (c.typed)
             session.type(c.typed);
         else
@@ -101,73 +75,59 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
     }
 }
 
-// Stops bricks with Ctrl-Z, checks that the terminal is given back while it is
-// stopped, brings it back with fg, and returns where the continued output starts.
-size_t suspendAndContinue(pty::Session &session)
-{
-    session.type("\x1a");
-    expectStopped(session, SIGTSTP);
-    waitAWhile(session, 0.2);
-    expectTerminalBack(session);
-    size_t resumed = session.output.size();
-    session.fg();
-    return resumed;
-}
-
-TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndContinuingRedrawsTheField)
+// With flow control on, Ctrl-S would freeze the game's output, and the game
+// with it, until Ctrl-Q; here it is a key, and the game plays to its end.
+TEST(TerminalKeyTest, CtrlSIsAKeyAndTheBallKeepsMoving)
 {
     pty::Session session(80, 25);
-    waitForPlay(session);
-    size_t resumed = suspendAndContinue(session);
-    waitForPlay(session, resumed);
-    EXPECT_NE(session.output.find(ENTER_PLAY, resumed), std::string::npos) << "back on the alternate screen";
-    EXPECT_NE(session.output.find(HIDE_CURSOR, resumed), std::string::npos) << "the cursor hidden again";
+    waitForStatusLine(session);
     expectRawMode(session);
-
-    session.sendSignal(SIGTERM);
-    expectEndedBy(session, SIGTERM);
-}
-
-TEST(TerminalSuspendTest, CtrlZAtTheClosingScreenShowsTheMessageAgainOnReturn)
-{
-    pty::Session session(80, 25);
-    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
-    size_t resumed = suspendAndContinue(session);
-    ASSERT_TRUE(session.readUntilShown(PROMPT, resumed, END_SECONDS)) << tail(session.output);
-    EXPECT_NE(session.output.find(LOST_IN_UTF8, resumed), std::string::npos);
-    expectRawMode(session);
-
+    size_t typed = session.output.size();
+    session.type("\x13");
+    ASSERT_TRUE(session.readUntilShown(PROMPT, typed, WHOLE_GAME_SECONDS))
+        << "the game froze after Ctrl-S: " << tail(session.output);
+    EXPECT_NE(session.output.find(LOST_IN_UTF8, typed), std::string::npos);
     endWithAKey(session);
 }
 
-TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLargeEnough)
+// This process and the bricks it starts on one processor, where a key sent the
+// instant the prompt shows can reach the terminal before bricks reads on.
+struct OneProcessor {
+#ifdef __linux__
+    cpu_set_t before;
+    bool pinned = false;
+
+    OneProcessor()
+    {
+        if (sched_getaffinity(0, sizeof before, &before) != 0) return;
+        for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+            if (!CPU_ISSET(cpu, &before)) continue;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            pinned = sched_setaffinity(0, sizeof one, &one) == 0;
+            return;
+        }
+    }
+    ~OneProcessor()
+    {
+        if (pinned) sched_setaffinity(0, sizeof before, &before);
+    }
+#endif
+};
+
+// Run a few times (ctest runs them side by side): the race is rare.
+class TerminalClosingPromptTest : public testing::TestWithParam<int> {};
+
+TEST_P(TerminalClosingPromptTest, AKeyPressedTheInstantThePromptShowsEndsTheGame)
 {
-    pty::Session session(80, 24);
-    ASSERT_TRUE(session.readUntilShown("80 columns by 24 rows", 0, START_SECONDS)) << tail(session.output);
-    EXPECT_NE(session.output.find("at least 80 columns by 25 rows"), std::string::npos);
-
-    size_t grown = session.output.size();
-    session.resize(79, 25);
-    ASSERT_TRUE(session.readUntilShown("79 columns by 25 rows", grown, START_SECONDS)) << tail(session.output);
-    EXPECT_FALSE(showsABrick(screenAfter(session))) << "no game before the terminal is large enough";
-
-    grown = session.output.size();
-    session.resize(80, 25);
-    waitForPlay(session, grown);
-    expectRawMode(session);
-
-    session.sendSignal(SIGTERM);
-    expectEndedBy(session, SIGTERM);
+    [[maybe_unused]] OneProcessor pinned;
+    pty::Session session(80, 25);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
+    endWithAKey(session);
 }
 
-TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
-{
-    pty::Session session(40, 20);
-    ASSERT_TRUE(session.readUntilShown("40 columns by 20 rows", 0, START_SECONDS)) << tail(session.output);
-    EXPECT_FALSE(showsABrick(screenAfter(session)));
-    session.type("q");
-    expectExit(session, 1);
-}
+INSTANTIATE_TEST_SUITE_P(Runs, TerminalClosingPromptTest, testing::Range(0, 4));
 
 // Without a terminal on both standard input and output: one line on standard
 // error, status 1, and the terminal that is there is left alone.

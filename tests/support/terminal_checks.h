@@ -1,5 +1,6 @@
 // What the end-to-end tests check of the real bricks in a pseudo-terminal:
-// the texts it shows, the terminal's settings and the bytes it ends with.
+// the texts it shows, the screen it draws, the terminal's settings and the
+// bytes it ends with.
 #pragma once
 
 #include <string>
@@ -17,10 +18,19 @@ const std::string STATUS = "LifePoint";  // the status line starts with it
 constexpr double START_SECONDS = 20;
 constexpr double END_SECONDS = 20;
 constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s
+constexpr double SETTLE_SECONDS = 0.3;     // for bytes that should not come
 
 // The last bytes of the output, escapes shown as \e, for failure messages.
 std::string tail(const std::string &output);
 bool endsWith(const std::string &text, const std::string &end);
+
+// What an 80x25 terminal shows once it has shown the output from position from on.
+std::string screenAfter(const pty::Session &session, size_t from = 0);
+bool showsABrick(const std::string &screen);
+// Reads until the whole field is drawn from position from on: every brick and the status line.
+void waitForField(pty::Session &session, size_t from = 0);
+// Reads until the status line has been written from position from on.
+void waitForStatusLine(pty::Session &session, size_t from = 0);
 
 // The settings bricks changes and must give back, all of them as they were.
 void expectSettingsBack(const pty::Session &session);

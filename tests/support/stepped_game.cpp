@@ -30,15 +30,9 @@ const char *const SHIM_ENVIRONMENT[] = {"LD_PRELOAD=" FRAME_STEP_SHIM_PATH,
                                         // gcc's AddressSanitizer refuses to start after a preloaded library
                                         "ASAN_OPTIONS=verify_asan_link_order=0"};
 
-void writeAll(int fd, const std::string &bytes)
+void writeOrThrow(int fd, const std::string &bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error("could not write to the terminal");
-        done += (size_t)n;
-    }
+    if (!pty::writeAll(fd, bytes)) throw std::runtime_error("could not write to the terminal");
 }
 
 // The terminal a running process writes to, opened by its name.
@@ -167,12 +161,12 @@ bool Game::sleepPending()
 
 void Game::goOn()
 {
-    writeAll(channel.go[1], "g");
+    writeOrThrow(channel.go[1], "g");
 }
 
 void Game::catchUp()
 {
-    writeAll(terminal, MARKER);
+    writeOrThrow(terminal, MARKER);
     size_t at = std::string::npos;
     if (!session.readUntil([&] { return (at = session.output.find(MARKER, fed)) != std::string::npos; }, STEP_SECONDS))
         throw std::runtime_error("the terminal's output stopped");
@@ -214,7 +208,7 @@ bool Game::typeKeysOf(int sleep, const std::vector<Keys> &keys)
 
 void Game::writeFromOutside(const std::string &bytes)
 {
-    writeAll(terminal, bytes);
+    writeOrThrow(terminal, bytes);
     catchUp();
 }
 

@@ -58,27 +58,9 @@ constexpr int SHELL_IGNORES[] = {SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU};
 
 int childEnded[2] = {-1, -1};  // in the stand-in: a byte for each SIGCHLD
 
-void writeAll(int fd, const char *bytes, size_t length)
-{
-    while (length > 0) {
-        ssize_t n = write(fd, bytes, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && errno == EAGAIN) {
-            fd_set out;
-            FD_ZERO(&out);
-            FD_SET(fd, &out);
-            select(fd + 1, nullptr, &out, nullptr, nullptr);
-            continue;
-        }
-        if (n <= 0) return;
-        bytes += n;
-        length -= (size_t)n;
-    }
-}
-
 void writeInt(int fd, int value)
 {
-    writeAll(fd, reinterpret_cast<const char *>(&value), sizeof value);
+    writeAll(fd, std::string(reinterpret_cast<const char *>(&value), sizeof value));
 }
 
 void closeOnExec(int fd)
@@ -130,7 +112,7 @@ void reportChanges(pid_t game, int slave, int reports)
         if (WIFSTOPPED(status)) tcsetpgrp(slave, getpgrp());
         writeInt(reports, status);
         if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            writeAll(slave, END_MARK.data(), END_MARK.size());
+            writeAll(slave, END_MARK);
             _exit(0);
         }
     }
@@ -194,6 +176,24 @@ void setSize(int fd, int columns, int rows)
 }
 
 }  // namespace
+
+bool writeAll(int fd, const std::string &bytes)
+{
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            fd_set out;
+            FD_ZERO(&out);
+            FD_SET(fd, &out);
+            select(fd + 1, nullptr, &out, nullptr, nullptr);
+            continue;
+        }
+        if (n <= 0) return false;
+        done += (size_t)n;
+    }
+    return true;
+}
 
 bool openTerminal(int &master, int &slave, int columns, int rows)
 {

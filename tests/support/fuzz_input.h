@@ -2,7 +2,8 @@
 // robustness tests, which replay what the fuzzer found.
 //
 // Input layout:
-//   byte 0      even: main's launch values (20, 10, 2, 1); odd: four values follow
+//   byte 0      even: main's launch values (LAUNCH_COLUMN, LAUNCH_ROW, LAUNCH_STEP_X
+//               and LAUNCH_STEP_Y: 20, 10, 2, 1); odd: four values follow
 //   4 values    start column, start row, step across, step down; each one byte
 //               (a small range around the field or around 0), 0xFC for INT_MIN,
 //               0xFD for INT_MAX, 0xFE then 4 bytes, 0xFF then 2 bytes (signed,

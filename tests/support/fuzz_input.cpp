@@ -2,6 +2,8 @@
 
 #include <climits>
 
+#include "rules.h"
+
 namespace checked {
 
 namespace {
@@ -52,7 +54,7 @@ int frameKey(int b)
 Play decodeFuzzInput(const uint8_t *data, size_t size)
 {
     Bytes in{data, size, 0};
-    Play play = {20, 10, 2, 1, {}, FUZZ_FRAME_LIMIT};
+    Play play = {LAUNCH_COLUMN, LAUNCH_ROW, LAUNCH_STEP_X, LAUNCH_STEP_Y, {}, FUZZ_FRAME_LIMIT};
     if (nextByte(in) % 2 == 1) {
         play.startX = launchValue(in, -3, 84);
         play.startY = launchValue(in, -3, 28);

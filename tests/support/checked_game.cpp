@@ -1,46 +1,55 @@
 #include "checked_game.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bricks.h"
 #include "fake_console.h"
+#include "fresh_grid.h"
 
 namespace checked {
 
 namespace {
 
-constexpr int START_LIVES = 5;
-constexpr int WINNING_SCORE = 300;
-constexpr int BRICK_POINTS = 10;
-constexpr int BRICKS_AT_START = 228;
-
 // The paddle's left end runs from column 1 to 68; its solid cells then reach
 // columns 1 to 75 of row 23 and 0 to 76 of row 24. No other cell ever turns
 // from wall to empty or back.
-constexpr int PADDLE_ROW = 23;
-constexpr int PADDLE_LEFTMOST = 1;
-constexpr int PADDLE_RIGHTMOST = 68;
+constexpr int PADDLE_LEFTMOST = MAP_LEFT;
+constexpr int PADDLE_RIGHTMOST = MAP_RIGHT - BAR_LENGTH + 1;
 
-// With main's launch values the ball can leave the grid through its top-left
-// corner, and is then drawn outside it on at most three drawing frames in a row
-// before it is out of play. Column -1 reads the right wall of the row above on rows
-// 2 to 25, so the ball gets past it only on row 1 or 0; from there every cell
-// it reads is empty and it flies on, two columns left and one row up per
-// drawing frame. Truncation keeps it on row 0 from -1 to 1: it is drawn at
-// (-1, 1), (-3, 0) and (-5, 0) at most, and the next drawing frame loses it.
-constexpr int STRAY_LIMIT = 3;
+// With main's launch values the ball leaves the grid only through its top-left
+// corner, having come up column 0 from the gap the paddle opens in the left
+// wall. Column -1 reads the right wall of the row above on rows 2 to 25, so
+// the ball gets past it only on row 1, first drawn at column -1, or at -2 when
+// a bounce in column 0 has put it a step out of its stride. From there every
+// cell it reads is empty: it flies on two columns left and one row up per
+// drawing frame, truncation toward zero draws it on row 0 until it is a whole
+// row above the grid, and the next drawing frame loses it. These are the only ways it
+// is drawn outside the grid, on consecutive drawing frames.
+const Cells TOP_LEFT_EXITS[] = {{{-1, 1}, {-3, 0}, {-5, 0}}, {{-2, 1}, {-4, 0}}};
+
+std::string cellsText(const Cells &cells)
+{
+    std::string text;
+    for (auto [x, y] : cells) text += (text.empty() ? "(" : ", (") + std::to_string(x) + ", " + std::to_string(y) + ")";
+    return text;
+}
 
 bool inPaddleReach(int x, int y)
 {
-    if (y == PADDLE_ROW) return x >= PADDLE_LEFTMOST && x <= PADDLE_RIGHTMOST + 7;
-    if (y == PADDLE_ROW + 1) return x >= PADDLE_LEFTMOST - 1 && x <= PADDLE_RIGHTMOST + 8;
+    if (y == PADDLE_ROW) return x >= PADDLE_LEFTMOST && x < PADDLE_RIGHTMOST + PADDLE_SOLID_COLUMNS;
+    if (y == PADDLE_ROW + 1) return x >= PADDLE_LEFTMOST - 1 && x <= PADDLE_RIGHTMOST + PADDLE_SOLID_COLUMNS;
     return false;
 }
 
 bool isMainLaunch(const Play &play)
 {
-    return play.startX == 20 && play.startY == 10 && play.stepX == 2 && play.stepY == 1;
+    return play.startX == LAUNCH_COLUMN && play.startY == LAUNCH_ROW && play.stepX == LAUNCH_STEP_X &&
+           play.stepY == LAUNCH_STEP_Y;
 }
 
 // The out-of-play test comes before every draw and reads the row the draw
@@ -48,13 +57,6 @@ bool isMainLaunch(const Play &play)
 bool onPlayRow(int y)
 {
     return y >= 0 && y <= MAP_BOTTOM;
-}
-
-int bricksIn(const char *grid)
-{
-    int bricks = 0;
-    for (int i = 0; i < MAP_CELLS; i++) bricks += grid[i] == CELL_BRICK;
-    return bricks;
 }
 
 // Whether a cell may change from one code to the other between two checks.
@@ -77,12 +79,12 @@ struct Checker {
     int bricks;  // kept up to date from the cells that change
     fake::Status previous = {START_LIVES, 0};
     int polls = 0;
-    int stray = 0;  // drawing frames in a row that drew the ball outside the grid
+    Cells flight;  // where the ball was drawn outside the grid since it was last inside
     int longestStray = 0;
     std::string moment = "before the first frame";
     std::string broken;
 
-    Checker(const Play &p, const char *g) : play(p), grid(g), previousGrid(g, MAP_CELLS), bricks(bricksIn(g)) {}
+    Checker(const Play &p, const char *g) : play(p), grid(g), previousGrid(g, MAP_CELLS), bricks(countBricks(g)) {}
 
     void fail(const std::string &what)
     {
@@ -127,12 +129,15 @@ struct Checker {
         auto &stars = fake::console.starsWritten;
         for (auto [x, y] : stars) {
             bool inGrid = x >= 0 && x < MAP_COLUMNS && y >= 0 && y < MAP_ROWS;
-            stray = inGrid ? 0 : stray + 1;
-            if (stray > longestStray) longestStray = stray;
+            if (inGrid)
+                flight.clear();
+            else
+                flight.emplace_back(x, y);
+            if ((int)flight.size() > longestStray) longestStray = (int)flight.size();
             if (onPlayRow(play.startY) && !onPlayRow(y)) fail("the ball was drawn on row " + std::to_string(y));
-            if (isMainLaunch(play) && stray > STRAY_LIMIT)
-                fail("the ball was drawn outside the grid " + std::to_string(stray) + " times in a row, last at (" +
-                     std::to_string(x) + ", " + std::to_string(y) + ")");
+            if (isMainLaunch(play) && !onATopLeftExit(flight))
+                fail("the ball was drawn outside the grid at " + cellsText(flight) +
+                     ", not on its way out at the top left");
         }
         stars.clear();
     }
@@ -186,11 +191,17 @@ void feedFrame(const Play &play, int frameNo)
 
 }  // namespace
 
+bool onATopLeftExit(const Cells &flight)
+{
+    for (const Cells &exit : TOP_LEFT_EXITS)
+        if (flight.size() <= exit.size() && std::equal(flight.begin(), flight.end(), exit.begin())) return true;
+    return false;
+}
+
 Outcome playChecked(const Play &play)
 {
-    fake::reset();
-    std::unique_ptr<char[]> grid(new char[MAP_CELLS]());
-    resetMap(grid.get());
+    std::unique_ptr<char[]> grid(new char[MAP_CELLS]);
+    layOutFreshGrid(grid.get());
 
     Checker checker(play, grid.get());
     fake::console.sleepLimit = play.frameLimit;

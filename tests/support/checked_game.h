@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace checked {
@@ -20,6 +21,13 @@ struct Outcome {
     std::string broken;  // the first rule broken, or empty when every rule held
     int longestStray;    // the most drawing frames in a row that drew the ball outside the grid
 };
+
+using Cells = std::vector<std::pair<int, int>>;
+
+// Whether the ball's draws outside the grid, on consecutive drawing frames
+// since it was last inside, begin its way out through the top-left corner:
+// the only way main's launch values ever draw it outside the grid.
+bool onATopLeftExit(const Cells &flight);
 
 // Plays the game on a grid that is a heap block of exactly its size, so that
 // a sanitizer sees any access outside it.

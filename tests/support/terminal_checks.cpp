@@ -7,7 +7,24 @@
 
 #include <cstring>
 
+#include "vterm_screen.h"
+
 namespace checks {
+
+namespace {
+
+const std::string BRICK_ROW = " " + std::string(76, '#') + "   ";  // rows 2 to 4, bricks from column 2
+
+bool fieldDrawn(const pty::Session &session, size_t from)
+{
+    vt::Screen screen(80, 25);
+    screen.feed(session.output.substr(from));
+    for (int y = 2; y <= 4; y++)
+        if (screen.row(y) != BRICK_ROW) return false;
+    return screen.row(25).compare(0, STATUS.size(), STATUS) == 0;
+}
+
+}  // namespace
 
 std::string tail(const std::string &output)
 {
@@ -20,6 +37,30 @@ std::string tail(const std::string &output)
 bool endsWith(const std::string &text, const std::string &end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+std::string screenAfter(const pty::Session &session, size_t from)
+{
+    vt::Screen screen(80, 25);
+    screen.feed(session.output.substr(from));
+    return screen.text();
+}
+
+bool showsABrick(const std::string &screen)
+{
+    return screen.find('#') != std::string::npos;
+}
+
+void waitForField(pty::Session &session, size_t from)
+{
+    ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session, from); }, START_SECONDS))
+        << "the game never drew its field: " << tail(session.output);
+}
+
+void waitForStatusLine(pty::Session &session, size_t from)
+{
+    ASSERT_TRUE(session.readUntilShown(STATUS, from, START_SECONDS))
+        << "the game never drew its status line: " << tail(session.output);
 }
 
 void expectSettingsBack(const pty::Session &session)

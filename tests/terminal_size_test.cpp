@@ -1,0 +1,111 @@
+// The real bricks on a terminal smaller than 80x25: the size notice, before
+// the game and during it, pauses everything until the terminal is large
+// enough, and q at the notice leaves with status 1.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <string>
+
+#include "pty_session.h"
+#include "terminal_checks.h"
+
+namespace {
+
+using namespace checks;
+
+using Clock = std::chrono::steady_clock;
+
+const std::string SMALL_NOTICE = "This one is 60 columns by 20 rows";
+const std::string NOTICE_END = "press q to leave.";
+constexpr double NO_KEY_GAME_SECONDS = 7.55;  // 151 frames of 50 ms
+
+// Makes the terminal 60x20; whether the notice says so in time. shrunk is
+// where the output stood before.
+bool shrinkToTheNotice(pty::Session &session, size_t &shrunk)
+{
+    shrunk = session.output.size();
+    session.resize(60, 20);
+    return session.readUntilShown(SMALL_NOTICE, shrunk, START_SECONDS);
+}
+
+TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLargeEnough)
+{
+    pty::Session session(80, 24);
+    ASSERT_TRUE(session.readUntilShown("80 columns by 24 rows", 0, START_SECONDS)) << tail(session.output);
+    EXPECT_NE(session.output.find("at least 80 columns by 25 rows"), std::string::npos);
+
+    size_t grown = session.output.size();
+    session.resize(79, 25);
+    ASSERT_TRUE(session.readUntilShown("79 columns by 25 rows", grown, START_SECONDS)) << tail(session.output);
+    EXPECT_FALSE(showsABrick(screenAfter(session))) << "no game before the terminal is large enough";
+
+    grown = session.output.size();
+    session.resize(80, 25);
+    waitForField(session, grown);
+    expectRawMode(session);
+
+    session.sendSignal(SIGTERM);
+    expectEndedBy(session, SIGTERM);
+}
+
+TEST(TerminalSizeTest, QAtTheNoticeLeavesWithStatusOne)
+{
+    pty::Session session(40, 20);
+    ASSERT_TRUE(session.readUntilShown("40 columns by 20 rows", 0, START_SECONDS)) << tail(session.output);
+    EXPECT_FALSE(showsABrick(screenAfter(session)));
+    session.type("q");
+    expectExit(session, 1);
+}
+
+// Made smaller than 80x25, the game stands still behind the size notice: no
+// frame runs, and once the terminal is large again it goes on where it stopped,
+// so it lasts the pause longer. The closing screen waits behind the notice too,
+// and a key pressed there does not end the game.
+TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLargeAgain)
+{
+    constexpr double PAUSE_SECONDS = 2;  // longer than the 1.5 s the first ball lasts
+    auto started = Clock::now();
+    pty::Session session(80, 25);
+    waitForStatusLine(session);
+
+    size_t shrunk = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
+    ASSERT_TRUE(session.readUntilShown(NOTICE_END, shrunk, START_SECONDS)) << tail(session.output);
+    EXPECT_NE(session.output.find("at least 80 columns by 25 rows", shrunk), std::string::npos);
+    size_t noticeShown = session.output.size();
+    waitAWhile(session, PAUSE_SECONDS);
+    EXPECT_EQ(session.output.size(), noticeShown) << "a frame ran behind the notice: " << tail(session.output);
+    expectRawMode(session);
+
+    size_t grown = session.output.size();
+    session.resize(80, 25);
+    waitForStatusLine(session, grown);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, grown, WHOLE_GAME_SECONDS)) << tail(session.output);
+    std::chrono::duration<double> played = Clock::now() - started;
+    EXPECT_GE(played.count(), NO_KEY_GAME_SECONDS + PAUSE_SECONDS) << "the game did not stand still";
+
+    size_t closing = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, closing)) << tail(session.output);
+    session.type("x");
+    waitAWhile(session, SETTLE_SECONDS);
+    size_t regrown = session.output.size();
+    session.resize(80, 25);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, regrown, START_SECONDS))
+        << "the closing screen again: " << tail(session.output);
+    EXPECT_NE(session.output.find(LOST_IN_UTF8, regrown), std::string::npos);
+    endWithAKey(session);
+}
+
+TEST(TerminalSizeTest, QAtTheNoticeDuringPlayLeavesWithStatusOne)
+{
+    pty::Session session(80, 25);
+    waitForStatusLine(session);
+    size_t shrunk = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
+    session.type("q");
+    expectExit(session, 1);
+}
+
+}  // namespace
