@@ -1,12 +1,14 @@
 // The real bricks as a job of a job-control shell that shares its terminal:
 // started in the background it waits for fg; Ctrl-Z gives the terminal back
 // and fg carries on, at play or at the closing screen; bg leaves the shell
-// alone; and a terminal the shell has left non-blocking loses no byte.
+// alone; a stopped game that is killed ends; and a terminal the shell has
+// left non-blocking loses no byte.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <algorithm>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -102,6 +104,29 @@ TEST(TerminalSuspendTest, CtrlZAtTheClosingScreenShowsTheMessageAgainOnReturn)
     expectRawMode(session);
 
     endWithAKey(session);
+}
+
+// Killed while stopped after Ctrl-Z, as bash's kill %1 does it (the signal to
+// the job, then SIGCONT; kill -INT leaves the continue to the player): the
+// game ends by that signal at once, the terminal the shell's as it was, and
+// is not stopped again by taking the terminal back from the background.
+TEST(TerminalSuspendTest, AStoppedGameThatIsKilledEndsByTheSignalWhenContinued)
+{
+    for (int signo : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signo));
+        pty::Session session(80, 25);
+        waitForField(session);
+        session.type("\x1a");
+        expectStopped(session, SIGTSTP);
+        size_t stopped = session.output.size();
+        auto killed = std::chrono::steady_clock::now();
+        session.sendSignal(signo);
+        session.sendSignal(SIGCONT);
+        expectEndedBy(session, signo);
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count();
+        EXPECT_LT(seconds, 1.0) << "ended only after " << seconds << " s";
+        EXPECT_EQ(session.output.size(), stopped) << "written after the kill: " << tail(session.output);
+    }
 }
 
 std::string withoutDots(std::string bytes)

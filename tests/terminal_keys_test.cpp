@@ -1,0 +1,60 @@
+// The real bricks in a pseudo-terminal, held at each of its sleeps, with keys
+// typed faster than it reads them: a key held down and a flood of keys never
+// leave the paddle behind the player.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "stepped_game.h"
+
+namespace {
+
+using stepped::STEP_SECONDS;
+
+// Plays until sleep last, typing at each sleep what keysAt gives for it, and
+// returns the paddle's column at each sleep (index 0 unused).
+template <typename KeysAt>
+std::vector<int> paddleColumns(int last, KeysAt keysAt)
+{
+    stepped::Game game;
+    std::vector<int> columns = {0};
+    for (int k = 1; k <= last; k++) {
+        EXPECT_TRUE(game.waitForSleep(STEP_SECONDS)) << "sleep " << k << " did not come";
+        columns.push_back(stepped::paddleColumn(game.screen));
+        std::string keys = keysAt(k);
+        if (!keys.empty()) {
+            EXPECT_TRUE(game.type(keys, STEP_SECONDS)) << "at sleep " << k;
+        }
+        game.goOn();
+    }
+    return columns;
+}
+
+// l held down for 1.5 s at 30 a second, three keys every two frames of 50 ms,
+// then j: the paddle turns two frames later, as after a single l.
+TEST(TerminalKeysTest, AfterAKeyHeldDownTheNextKeyIsReadAtOnce)
+{
+    constexpr int FIRST = 2, TURN = 32;
+    std::vector<int> columns = paddleColumns(TURN + 3, [](int k) {
+        if (k >= FIRST && k < TURN) return std::string(k % 2 == 0 ? "ll" : "l");
+        return std::string(k == TURN ? "j" : "");
+    });
+    EXPECT_EQ(columns[TURN + 1], columns[TURN] + 1) << "the paddle was moving right";
+    EXPECT_EQ(columns[TURN + 2], columns[TURN + 1] - 1) << "j was read in the frame after it was typed";
+}
+
+// 200 keys at once (a paste), then l: the paddle moves off within a few frames.
+TEST(TerminalKeysTest, AfterAFloodOfKeysTheNextKeyIsReadWithinAFewFrames)
+{
+    constexpr int FLOOD = 3, MOVE = 4;
+    std::string flood;
+    for (int i = 0; i < 200; i++) flood += (char)('a' + i % 8);  // none of them j or l: each stops the paddle
+    std::vector<int> columns = paddleColumns(MOVE + 8, [&](int k) {
+        return k == FLOOD ? flood : k == MOVE ? std::string("l") : std::string();
+    });
+    EXPECT_EQ(columns[MOVE], columns[1]) << "the paddle had not moved yet";
+    EXPECT_GT(columns[MOVE + 8], columns[MOVE]) << "l was read behind the flood";
+}
+
+}  // namespace
