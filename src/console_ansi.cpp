@@ -145,7 +145,7 @@ bool waitForKey()
 {
     terminal::dropTypedKeys();
     keys::clear();
-    writeText(ansi::PROMPT);
+    writeText(terminal::playerReadsKorean() && terminal::canShowKorean() ? ansi::PROMPT_IN_KOREAN : ansi::PROMPT);
     if (!flush()) return false;
     while (!terminal::waitForKeyOrWake())
         if (!flush()) return false;

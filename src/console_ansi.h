@@ -16,6 +16,10 @@ constexpr char HIDE_CURSOR[] = "\x1b[?25l";
 constexpr char SHOW_CURSOR[] = "\x1b[?25h";
 constexpr int REPAINT_KEY = 0x0C;  // Ctrl-L: the picture is painted again; still a key to the game
 constexpr char PROMPT[] = "Press any key to continue . . . ";
+// "계속하려면 아무 키나 누르십시오 . . . " in CP949, as Korean Windows words it.
+constexpr char PROMPT_IN_KOREAN[] =
+    "\xB0\xE8\xBC\xD3\xC7\xCF\xB7\xC1\xB8\xE9 \xBE\xC6\xB9\xAB "
+    "\xC5\xB0\xB3\xAA \xB4\xA9\xB8\xA3\xBD\xCA\xBD\xC3\xBF\xC0 . . . ";
 
 // The most bytes one flush sends: the cursor's visibility and a full repaint.
 constexpr size_t MAX_FLUSH = sizeof HIDE_CURSOR + screen::MAX_UPDATE;
@@ -31,6 +35,8 @@ bool open();
 // How CP949 text is turned into the terminal's bytes; nullptr to send it as it is.
 screen::Encoder encoder();
 bool canShowKorean();
+// True when the player's language is Korean, so the closing prompt is too.
+bool playerReadsKorean();
 // Gives the terminal back as it was; called once, after the last flush.
 void close();
 

@@ -8,6 +8,7 @@
 
 #include "console.h"
 
+#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -244,6 +245,18 @@ screen::Encoder encoder()
 bool canShowKorean()
 {
     return hangulShown;
+}
+
+// The language of the locale's messages, as the environment names it: the
+// first of LC_ALL, LC_MESSAGES and LANG that is set.
+bool playerReadsKorean()
+{
+    constexpr const char *LOCALE_VARIABLES[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char *name : LOCALE_VARIABLES) {
+        const char *value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "ko", 2) == 0 && !std::isalpha((unsigned char)value[2]);
+    }
+    return false;
 }
 
 void close()

@@ -68,6 +68,11 @@ bool canShowKorean()
     return true;
 }
 
+bool playerReadsKorean()
+{
+    return false;
+}
+
 // The page is told the program has ended, and offers a new game.
 void close()
 {

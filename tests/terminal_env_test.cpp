@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -32,23 +33,29 @@ const char *programUnderTest()
     return program && *program ? program : BRICKS_PATH;
 }
 
-// The ko_KR.EUC-KR locale, made in a scratch folder for one test and removed after it.
-class KoreanLegacyLocale {
+const std::string PROMPT_IN_UTF8 = "계속하려면 아무 키나 누르십시오 . . .";
+const std::string PROMPT_IN_CP949 =
+    "\xB0\xE8\xBC\xD3\xC7\xCF\xB7\xC1\xB8\xE9 \xBE\xC6\xB9\xAB \xC5\xB0\xB3\xAA "
+    "\xB4\xA9\xB8\xA3\xBD\xCA\xBD\xC3\xBF\xC0 . . .";
+
+// A locale (such as ko_KR.EUC-KR) made in a scratch folder for one test and removed after it.
+class ScratchLocale {
 public:
-    KoreanLegacyLocale()
+    ScratchLocale(const std::string &language, const std::string &charset)
     {
         char scratch[] = "/tmp/bricks-locale-XXXXXX";
         if (!mkdtemp(scratch)) throw std::runtime_error("mkdtemp failed");
         folder = scratch;
-        std::string command = "localedef -i ko_KR -f EUC-KR " + folder + "/ko_KR.EUC-KR";
+        std::string name = language + "." + charset;
+        std::string command = "localedef -i " + language + " -f " + charset + " " + folder + "/" + name;
         if (std::system(command.c_str()) != 0)
-            throw std::runtime_error(
-                "localedef could not make ko_KR.EUC-KR (Debian's locales package has its sources)");
+            throw std::runtime_error("localedef could not make " + name +
+                                     " (Debian's locales package has its sources)");
         locpath = "LOCPATH=" + folder;
     }
-    ~KoreanLegacyLocale() { std::filesystem::remove_all(folder); }
-    KoreanLegacyLocale(const KoreanLegacyLocale &) = delete;
-    KoreanLegacyLocale &operator=(const KoreanLegacyLocale &) = delete;
+    ~ScratchLocale() { std::filesystem::remove_all(folder); }
+    ScratchLocale(const ScratchLocale &) = delete;
+    ScratchLocale &operator=(const ScratchLocale &) = delete;
 
     std::string folder, locpath;
 };
@@ -73,6 +80,7 @@ struct LocaleCase {
     std::vector<const char *> variables;
     bool koreanLocaleMade;   // ko_KR.EUC-KR exists for this case
     bool koreanLegacyBytes;  // the texts are expected in EUC-KR rather than UTF-8
+    bool koreanPrompt;       // the player's language is Korean: so is the closing prompt
 };
 
 void PrintTo(const LocaleCase &c, std::ostream *out)
@@ -87,15 +95,17 @@ class EnvironmentLocaleTest : public testing::TestWithParam<LocaleCase> {};
 TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows)
 {
     const LocaleCase &c = GetParam();
-    std::unique_ptr<KoreanLegacyLocale> korean;
+    std::unique_ptr<ScratchLocale> korean;
     std::vector<const char *> variables = c.variables;
     if (c.koreanLocaleMade) {
-        korean = std::make_unique<KoreanLegacyLocale>();
+        korean = std::make_unique<ScratchLocale>("ko_KR", "EUC-KR");
         variables.push_back(korean->locpath.c_str());
     }
     std::vector<const char *> environment = environmentOf(variables);
     pty::Session session(80, 25, environment.data(), programUnderTest());
-    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
+    const std::string &prompt = !c.koreanPrompt ? PROMPT : c.koreanLegacyBytes ? PROMPT_IN_CP949 : PROMPT_IN_UTF8;
+    ASSERT_TRUE(session.readUntil([&] { return found(session.output, prompt); }, WHOLE_GAME_SECONDS))
+        << tail(session.output);
 
     const std::string &title = c.koreanLegacyBytes ? TITLE_IN_CP949 : TITLE_IN_UTF8;
     const std::string &lost = c.koreanLegacyBytes ? LOST_IN_CP949 : LOST_IN_UTF8;
@@ -116,11 +126,34 @@ TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows
 // wins over it; a locale that is not installed is the C locale.
 INSTANTIATE_TEST_SUITE_P(
     Locales, EnvironmentLocaleTest,
-    testing::Values(LocaleCase{"LANG_C", {"TERM=xterm", "LANG=C"}, false, false},
-                    LocaleCase{"LC_ALL_POSIX", {"TERM=xterm", "LANG=ko_KR.EUC-KR", "LC_ALL=POSIX"}, true, false},
-                    LocaleCase{"NotInstalled", {"TERM=xterm", "LANG=ko_KR.UTF-8"}, false, false},
-                    LocaleCase{"EUC_KR", {"TERM=xterm", "LANG=ko_KR.EUC-KR"}, true, true}),
+    testing::Values(LocaleCase{"LANG_C", {"TERM=xterm", "LANG=C"}, false, false, false},
+                    LocaleCase{"LC_ALL_POSIX", {"TERM=xterm", "LANG=ko_KR.EUC-KR", "LC_ALL=POSIX"}, true, false, false},
+                    LocaleCase{"NotInstalled", {"TERM=xterm", "LANG=ko_KR.UTF-8"}, false, false, true},
+                    LocaleCase{"EUC_KR", {"TERM=xterm", "LANG=ko_KR.EUC-KR"}, true, true, true}),
     [](const testing::TestParamInfo<LocaleCase> &info) { return std::string(info.param.name); });
+
+// A Latin-1 locale has no Hangul: the title and the closing message are in
+// English, and not one byte the terminal's character set cannot show goes out.
+TEST(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGoesOut)
+{
+    ScratchLocale latin("en_US", "ISO-8859-1");
+    std::vector<const char *> environment =
+        environmentOf({"TERM=xterm", "LANG=en_US.ISO-8859-1", latin.locpath.c_str()});
+    pty::Session session(80, 25, environment.data(), programUnderTest());
+    ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
+    EXPECT_TRUE(found(session.output, "Brick Breaker")) << "the title";
+    EXPECT_TRUE(found(session.output, "You lost the game.")) << tail(session.output);
+    auto beyondAscii = std::find_if(session.output.begin(), session.output.end(),
+                                    [](char byte) { return (unsigned char)byte >= 0x80; });
+    EXPECT_EQ(beyondAscii, session.output.end())
+        << "a byte beyond ASCII at " << beyondAscii - session.output.begin() << ": " << tail(session.output);
+
+    session.type("x");
+    int status = nextStatus(session);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    expectSettingsBack(session);
+}
 
 // ---- Refused before the terminal is touched -------------------------------------
 
