@@ -1,7 +1,10 @@
 // CP949 in a terminal's character set, through iconv.
 #include "charset.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <iconv.h>
 
 namespace charset {
@@ -32,6 +35,16 @@ int widthOf(const char *character, size_t length)
     return unicodeWidth(c);
 }
 
+// The locale's character set, or UTF-8 for a plain ASCII one.
+const char *localeCharset()
+{
+    constexpr const char *ASCII_NAMES[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
+    const char *codeset = nl_langinfo(CODESET);
+    for (const char *ascii : ASCII_NAMES)
+        if (std::strcmp(codeset, ascii) == 0) return "UTF-8";
+    return codeset;
+}
+
 }  // namespace
 
 bool use(const char *name)
@@ -42,6 +55,23 @@ bool use(const char *name)
     toTerminal = conversion;
     if (toUnicode == NO_CONVERSION) toUnicode = iconv_open("UTF-32LE", "CP949");
     return true;
+}
+
+bool useLocales()
+{
+    return use(localeCharset());
+}
+
+// The environment names the language: the first of LC_ALL, LC_MESSAGES and
+// LANG that is set, whether or not that locale is installed.
+bool localeIsKorean()
+{
+    constexpr const char *LOCALE_VARIABLES[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char *name : LOCALE_VARIABLES) {
+        const char *value = std::getenv(name);
+        if (value && *value) return std::strncmp(value, "ko", 2) == 0 && !std::isalpha((unsigned char)value[2]);
+    }
+    return false;
 }
 
 bool showsHangul()

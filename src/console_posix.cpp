@@ -8,7 +8,6 @@
 
 #include "console.h"
 
-#include <cctype>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -16,7 +15,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <langinfo.h>
 #ifdef __linux__
 #include <sys/prctl.h>
 #endif
@@ -162,20 +160,8 @@ bool waitForRoom()
 
 // ---- Locale and terminal kind -------------------------------------------------
 
-// The character set the Korean texts go out in: the locale's, except that a
-// plain ASCII one (the C and POSIX locales) gets UTF-8, which a terminal of
-// today shows, where the CP949 bytes would be garbage.
-const char *textCharset()
-{
-    constexpr const char *ASCII_NAMES[] = {"ANSI_X3.4-1968", "ASCII", "US-ASCII", "646"};
-    const char *codeset = nl_langinfo(CODESET);
-    for (const char *ascii : ASCII_NAMES)
-        if (std::strcmp(codeset, ascii) == 0) return "UTF-8";
-    return codeset;
-}
-
 bool pausedForRoom = false;  // the size notice has stood in the picture's place
-bool converted = false;      // iconv converts CP949 to the terminal's character set
+bool converted = false;      // iconv converts CP949 to the locale's character set
 bool hangulShown = true;
 
 // A dumb terminal has no cursor to move; no TERM at all is taken as ANSI.
@@ -209,7 +195,7 @@ bool open()
         return false;
     }
     std::setlocale(LC_CTYPE, "");
-    converted = charset::use(textCharset());
+    converted = charset::useLocales();
     hangulShown = converted && charset::showsHangul();
 #ifdef __linux__
     prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);  // wake from each frame's sleep as close to time as the system can
@@ -247,16 +233,9 @@ bool canShowKorean()
     return hangulShown;
 }
 
-// The language of the locale's messages, as the environment names it: the
-// first of LC_ALL, LC_MESSAGES and LANG that is set.
 bool playerReadsKorean()
 {
-    constexpr const char *LOCALE_VARIABLES[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
-    for (const char *name : LOCALE_VARIABLES) {
-        const char *value = std::getenv(name);
-        if (value && *value) return std::strncmp(value, "ko", 2) == 0 && !std::isalpha((unsigned char)value[2]);
-    }
-    return false;
+    return charset::localeIsKorean();
 }
 
 void close()

@@ -27,6 +27,8 @@ bool writeAll(int fd, const std::string &bytes);
 // A new pseudo-terminal of that size: its master side, and its slave side
 // opened without becoming the caller's controlling terminal. False if none.
 bool openTerminal(int &master, int &slave, int columns, int rows);
+// The terminal on fd takes a new size; its foreground group is told.
+void setSize(int fd, int columns, int rows);
 
 class Session {
 public:
