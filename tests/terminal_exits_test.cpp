@@ -24,7 +24,8 @@ TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTer
 {
     pty::Session session(80, 25);
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
-    ASSERT_NE(session.output.find(ENTER_PLAY), std::string::npos) << "the game plays on the alternate screen";
+    ASSERT_NE(session.output.find(ENTER_ALTERNATE_SCREEN), std::string::npos)
+        << "the game plays on the alternate screen";
     EXPECT_NE(session.output.find(HIDE_CURSOR), std::string::npos);
     EXPECT_NE(session.output.find(LOST_IN_UTF8), std::string::npos) << "the lost message in UTF-8";
     EXPECT_EQ(session.output.find("\xC6\xD0\xB9\xE8"), std::string::npos) << "no CP949 bytes reach a UTF-8 terminal";

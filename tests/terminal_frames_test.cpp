@@ -18,7 +18,7 @@
 
 namespace {
 
-using checks::ENTER_PLAY;
+using checks::ENTER_ALTERNATE_SCREEN;
 using checks::PROMPT;
 using stepped::STEP_SECONDS;
 
@@ -105,7 +105,7 @@ void suspendAndContinue(stepped::Game &game)
     EXPECT_FALSE(game.screen.alternateScreen()) << "the terminal is given back while bricks is stopped";
     game.session.fg();
     ASSERT_TRUE(game.session.readUntil(
-        [&] { return game.session.output.find(ENTER_PLAY, before) != std::string::npos; }, STEP_SECONDS))
+        [&] { return game.session.output.find(ENTER_ALTERNATE_SCREEN, before) != std::string::npos; }, STEP_SECONDS))
         << "bricks did not take the terminal back";
     game.catchUp();
 }

@@ -34,7 +34,8 @@ TEST(TerminalJobTest, StartedInTheBackgroundItWaitsStoppedUntilFg)
 
     session.fg();
     waitForStatusLine(session);
-    EXPECT_EQ(session.output.find(ENTER_PLAY), 0u) << "the alternate screen first: " << tail(session.output);
+    EXPECT_EQ(session.output.find(ENTER_ALTERNATE_SCREEN), 0u)
+        << "the alternate screen first: " << tail(session.output);
     expectRawMode(session);
 
     session.type("\x03");  // reaches bricks only if it is the foreground job
@@ -61,7 +62,7 @@ TEST(TerminalJobTest, BgAfterCtrlZLeavesTheShellAloneAndFgGoesOn)
 
     session.fg();
     waitForStatusLine(session, stopped);
-    EXPECT_EQ(session.output.find(ENTER_PLAY, stopped), stopped) << "the alternate screen first";
+    EXPECT_EQ(session.output.find(ENTER_ALTERNATE_SCREEN, stopped), stopped) << "the alternate screen first";
     expectRawMode(session);
     ASSERT_TRUE(session.readUntilShown(PROMPT, stopped, WHOLE_GAME_SECONDS)) << tail(session.output);
     endWithAKey(session);
@@ -86,7 +87,8 @@ TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndContinuingRedrawsTheField)
     waitForField(session);
     size_t resumed = suspendAndContinue(session);
     waitForField(session, resumed);
-    EXPECT_NE(session.output.find(ENTER_PLAY, resumed), std::string::npos) << "back on the alternate screen";
+    EXPECT_NE(session.output.find(ENTER_ALTERNATE_SCREEN, resumed), std::string::npos)
+        << "back on the alternate screen";
     EXPECT_NE(session.output.find(HIDE_CURSOR, resumed), std::string::npos) << "the cursor hidden again";
     expectRawMode(session);
 

@@ -78,7 +78,7 @@ void expectSettingsBack(const pty::Session &session)
 void expectTerminalBack(const pty::Session &session)
 {
     expectSettingsBack(session);
-    EXPECT_TRUE(endsWith(session.output, LEAVE_PLAY))
+    EXPECT_TRUE(endsWith(session.output, SHOW_CURSOR_AND_LEAVE_ALTERNATE_SCREEN))
         << "the last bytes show the cursor and leave the alternate screen: " << tail(session.output);
 }
 

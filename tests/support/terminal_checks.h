@@ -9,8 +9,8 @@
 
 namespace checks {
 
-const std::string ENTER_PLAY = "\x1b[?1049h";
-const std::string LEAVE_PLAY = "\x1b[?25h\x1b[?1049l";  // cursor shown, alternate screen left
+const std::string ENTER_ALTERNATE_SCREEN = "\x1b[?1049h";
+const std::string SHOW_CURSOR_AND_LEAVE_ALTERNATE_SCREEN = "\x1b[?25h\x1b[?1049l";
 const std::string HIDE_CURSOR = "\x1b[?25l";
 const std::string LOST_IN_UTF8 = "게임에서 패배했습니다";
 const std::string PROMPT = "Press any key";
