@@ -1,8 +1,9 @@
 // The real bricks in a real pseudo-terminal, ended every way it can end: left
 // alone to its closing prompt and a key, a key pressed the instant that
 // prompt shows, every signal that ends a program (Ctrl-C and Ctrl-\ among
-// them; Ctrl-S, which would stop the output, is a key), and without a
-// terminal at all. Each way leaves the terminal as it was.
+// them; Ctrl-S, which would stop the output, is a key), a signal while
+// nobody reads the terminal, and without a terminal at all. Each way leaves
+// the terminal as it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,7 +12,14 @@
 #include <sched.h>
 #endif
 
+#include <chrono>
+#include <fstream>
+#include <functional>
 #include <string>
+#include <thread>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 #include "pty_session.h"
 #include "terminal_checks.h"
@@ -19,6 +27,56 @@
 namespace {
 
 using namespace checks;
+
+#ifdef __linux__
+using Clock = std::chrono::steady_clock;
+
+// Asks until it holds, for that long at most.
+bool holdsWithin(const std::function<bool()> &holds, double seconds)
+{
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// What Linux tells of a process without reading its terminal.
+std::string procEntry(pid_t pid, const char *name)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+    std::string text;
+    std::getline(file, text);
+    return text;
+}
+
+bool blockedInWrite(pid_t pid)
+{
+    return procEntry(pid, "syscall").rfind(std::to_string(SYS_write) + " ", 0) == 0;
+}
+
+bool ended(pid_t pid)
+{
+    std::string stat = procEntry(pid, "stat");
+    size_t name = stat.rfind(')');
+    return stat.empty() || (name != std::string::npos && stat.compare(name, 3, ") Z") == 0);
+}
+
+// A terminal nobody reads any more (a stalled connection): bricks waits in
+// its write, and SIGTERM still ends it at once, by that signal, with the
+// terminal's settings back.
+TEST(TerminalEndTest, ASignalEndsTheGameWhoseTerminalIsNeverRead)
+{
+    pty::Session session(80, 25);
+    waitForField(session);
+    session.stallOutput();
+    ASSERT_TRUE(holdsWithin([&] { return blockedInWrite(session.game); }, 10)) << "bricks never waited in a write";
+    session.sendSignal(SIGTERM);
+    EXPECT_TRUE(holdsWithin([&] { return ended(session.game); }, 2)) << "still running 2 s after SIGTERM";
+    expectEndedBy(session, SIGTERM);
+}
+#endif
 
 TEST(TerminalEndTest, AGameLeftAloneEndsOnTheKoreanLostMessageAndAKeyGivesTheTerminalBack)
 {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 namespace pty {
 
@@ -309,6 +310,22 @@ void Session::fillOutput()
         timeval wait = {0, 100000};  // a tenth of a second
         if (select(slave + 1, nullptr, &out, nullptr, &wait) <= 0) return;
     }
+}
+
+void Session::stallOutput()
+{
+    int other = open(ptsname(master), O_WRONLY | O_NONBLOCK | O_NOCTTY);
+    if (other < 0) throw std::runtime_error("the terminal could not be opened again");
+    const std::string dots(256, '.');
+    for (int full = 0; full < 10;) {  // full for a tenth of a second on end
+        if (write(other, dots.data(), dots.size()) > 0) {
+            full = 0;
+        } else {
+            full++;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    close(other);
 }
 
 termios Session::settings() const

@@ -62,6 +62,11 @@ public:
     // fills its output with dots until it takes no more, as a reader that has
     // stopped reading leaves it.
     void fillOutput();
+    // Fills the terminal's output from a second descriptor opened on it, until
+    // it takes no more, as a reader that has stalled leaves it; bricks' own
+    // descriptor stays blocking, so its next write waits. Nothing is read from
+    // the terminal until the test reads again.
+    void stallOutput();
 
     termios settings() const;  // the terminal's settings as bricks has left them
     // The settings the terminal had before bricks started.
