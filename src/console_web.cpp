@@ -7,7 +7,9 @@
 // The page supplies, on the module object: bricksShow(bytes) to write CP949
 // bytes and control sequences to its terminal, bricksKeys (an array of key
 // bytes), bricksKeyArrived (set here, called by the page when a key comes)
-// and bricksEnded() for the end of the program.
+// bricksEnded() for the end of the program, bricksSlept() after each sleep
+// (true when the page is paused) and bricksResumed(), a promise kept when a
+// pause ends.
 #include "console_ansi.h"
 
 #include <emscripten.h>
@@ -42,10 +44,21 @@ EM_ASYNC_JS(void, waitForPageKey, (), {
     Module.bricksKeyArrived = null;
 });
 
+EM_JS(int, pageIsPaused, (), {
+    return Module.bricksSlept() ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, waitForPageResumed, (), {
+    await Module.bricksResumed();
+});
+
 EM_JS(void, endOnPage, (), {
     Module.bricksEnded();
 });
 // clang-format on
+
+// Set by a pause: the page's picture may have been lost meanwhile.
+bool pausedSinceFlush = false;
 
 }  // namespace
 
@@ -74,10 +87,13 @@ void close()
     endOnPage();
 }
 
-// The page's terminal never loses what it shows.
+// The page's terminal keeps what it shows, but after a pause the picture is
+// painted again whole.
 bool pictureLost()
 {
-    return false;
+    const bool lost = pausedSinceFlush;
+    pausedSinceFlush = false;
+    return lost;
 }
 
 void send(const char *bytes, size_t length)
@@ -101,9 +117,15 @@ bool waitForKeyOrWake()
     return true;
 }
 
+// A page that is hidden holds the game after its sleep, until the player goes
+// on: the game's clock, which is its sleeps, stands still meanwhile.
 void sleep(int milliseconds)
 {
     emscripten_sleep((unsigned)milliseconds);
+    if (pageIsPaused()) {
+        waitForPageResumed();
+        pausedSinceFlush = true;
+    }
 }
 
 }  // namespace terminal
