@@ -1,9 +1,10 @@
 // The 80x25 terminal as large as the window allows, whole and centred: the
 // font size is worked out from the room left beside the page's header and
-// buttons, then stepped down until the screen fits (xterm.js rounds its cells
+// buttons, then stepped to the largest that fits (xterm.js rounds its cells
 // to device pixels, so the first estimate can be a little too large).
 
 const SMALLEST = 4;  // px; below this nothing can be read anyway
+const STEP = 0.25;
 
 // The room the terminal may take: the window less what must stay beside it.
 function room(stage, reserved) {
@@ -16,17 +17,17 @@ function room(stage, reserved) {
 export function fitTerminal(term, stage, reserved) {
   const screen = () => term.element.querySelector('.xterm-screen').getBoundingClientRect();
   const { width, height } = room(stage, reserved);
+  const setSize = size => { term.options.fontSize = size; return size; };
+  const fits = () => { const now = screen(); return now.width <= width && now.height <= height; };
+  // Cells grow in proportion to the font size, near enough for a guess; a
+  // second guess from the first's cells comes closer.
   let size = term.options.fontSize;
-  const now = screen();
-  // Cells grow in proportion to the font size, near enough for a first guess.
-  size = Math.max(SMALLEST, Math.floor(Math.min(width / now.width, height / now.height) * size * 4) / 4);
-  term.options.fontSize = size;
-  for (;;) {
-    const fits = screen();
-    if ((fits.width <= width && fits.height <= height) || size <= SMALLEST) break;
-    size -= 0.25;
-    term.options.fontSize = size;
+  for (let guess = 0; guess < 2; guess++) {
+    const now = screen();
+    size = setSize(Math.max(SMALLEST, Math.floor(Math.min(width / now.width, height / now.height) * size * 4) / 4));
   }
+  while (fits()) setSize(size += STEP);
+  while (!fits() && size > SMALLEST) setSize(size -= STEP);
   return size;
 }
 

@@ -89,12 +89,12 @@ function goOn() {
   if (page.state === 'ready') {
     page.state = 'playing';
     overlay.hidden = true;
-    term.focus();
+    if (!touching) term.focus();
     bricks.callMain([]);
   } else if (page.state === 'paused' && document.visibilityState === 'visible') {
     page.state = 'playing';
     overlay.hidden = true;
-    term.focus();
+    if (!touching) term.focus();
     game.bricksKeys.length = 0;
     if (resumeGame) {
       page.played++;  // the sleep the pause held returns
@@ -102,6 +102,7 @@ function goOn() {
       resumeGame = null;
     }
   }
+  showFocusCue();
 }
 
 const MODIFIERS = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'Tab'];
@@ -126,16 +127,29 @@ document.addEventListener('visibilitychange', () => {
 
 // ---- The keyboard's focus --------------------------------------------------
 
+// A player who taps plays by the buttons: the terminal is not focused for
+// them, which would bring up a phone's keyboard over the field.
+let touching = false;
+let wasAway = false;  // the cue was up when the click began
+addEventListener('pointerdown', event => {
+  touching = event.pointerType === 'touch';
+  wasAway = !focusCue.hidden;
+}, true);
+addEventListener('keydown', () => { touching = false; }, true);
+
 // While the game runs, a cue over the field says when the keys go elsewhere.
 function showFocusCue() {
-  const away = document.activeElement !== term.textarea;
-  focusCue.hidden = !(away && page.state === 'playing' && overlay.hidden);
+  const away = !document.hasFocus() || document.activeElement !== term.textarea;
+  focusCue.hidden = !(away && page.state === 'playing' && overlay.hidden && !touching);
 }
 term.textarea.addEventListener('focus', showFocusCue);
 term.textarea.addEventListener('blur', showFocusCue);
-// A click or tap anywhere gives the keys back to the terminal.
+addEventListener('focus', showFocusCue);
+addEventListener('blur', showFocusCue);
+// Once the cue is up, a click anywhere gives the keys back to the terminal.
 document.addEventListener('click', event => {
-  if (page.state === 'playing' && !event.target.closest('#new-game')) term.focus();
+  if (page.state === 'playing' && !touching && (wasAway || event.target.closest('#stage'))) term.focus();
+  showFocusCue();
 });
 
 // ---- The paddle's buttons --------------------------------------------------
