@@ -70,6 +70,9 @@ async function checkFit(page, label) {
   return fit;
 }
 
+// BRICKS_SHOTS (optional): a folder for a picture of the page at a desktop and a phone size.
+const SHOTS = process.env.BRICKS_SHOTS || '';
+const SHOT_NAMES = { '1280x800': 'web-desktop.png', '390x844': 'web-phone.png' };
 const SIZES = [[320, 568], [390, 844], [844, 390], [1280, 800], [1920, 1080], [3840, 2160]];
 
 test('the field whole and centred on every screen, refitted when the window changes', GAME_TIMEOUT, async () => {
@@ -80,6 +83,8 @@ test('the field whole and centred on every screen, refitted when the window chan
       await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
       const fit = await checkFit(page, `${width}x${height}`);
       fonts.push(`${width}x${height} ${fit.font}px`);
+      const shot = SHOT_NAMES[`${width}x${height}`];
+      if (SHOTS && shot) await page.screenshot({ path: `${SHOTS}/${shot}` });
       if (width === 1280) {
         // Turned and shrunk, then back: refitted each time.
         await page.setViewportSize({ width: 390, height: 844 });
