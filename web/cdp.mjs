@@ -61,11 +61,14 @@ export async function launchTabs(executable) {
       },
     };
   }
+  // Chromium is asked to close, so that its helpers end too; its profile's
+  // last files may still be written as it goes, hence the retries.
   async function close() {
+    const ended = child.exitCode !== null ? null : new Promise(resolve => child.once('exit', resolve));
+    await send('Browser.close').catch(() => child.kill());
+    await ended;
     socket.close();
-    child.kill();
-    await new Promise(resolve => child.once('exit', resolve));
-    rmSync(profile, { recursive: true, force: true });
+    rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }
   return { newTab, close };
 }
