@@ -17,7 +17,7 @@ import {
 
 const SCREENSHOT = process.env.BRICKS_SCREENSHOT || '';
 const PAGE_FILES = ['index.html', 'page.js', 'fit.js', 'notice.js', 'page.css', 'favicon.svg',
-                    'bricks.js', 'bricks.wasm', 'xterm.js', 'xterm.css'];
+                    'bricks.js', 'bricks.wasm', 'xterm.js', 'xterm.css', 'BricksHangul.woff2', 'BricksHangul-OFL.txt'];
 
 let browser;
 before(async () => { browser = await launchChromium(); });

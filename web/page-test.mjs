@@ -162,6 +162,14 @@ test('the page: its heading, icon, rules, languages and the status line announce
     for (const words of ['five lives', '10 points', '300 points', 'left eight columns', 'walls are unseen']) {
       assert.ok(rules.includes(words), `the rules say "${words}"`);
     }
+    const font = await page.evaluate(() => ({
+      faces: [...document.fonts].filter(f => f.family.replace(/"/g, '') === 'BricksHangul').map(f => f.status),
+      terminal: window.bricksTerminal.options.fontFamily,
+    }));
+    assert.deepEqual(font.faces, ['loaded'], "the page's Korean font is loaded");
+    assert.ok(font.terminal.startsWith('"BricksHangul"'), `first in the terminal's fonts: ${font.terminal}`);
+    const ofl = await (await fetch(new URL('BricksHangul-OFL.txt', site.url))).text();
+    assert.match(ofl, /SIL Open Font License, Version 1\.1/, 'its licence goes with it');
     assert.equal(await page.getAttribute('#announcer', 'aria-live'), 'polite');
     await page.keyboard.press('x');
     await page.waitForFunction(s => document.getElementById('announcer').textContent === s, STATUS);

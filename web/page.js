@@ -9,12 +9,16 @@ const $ = id => document.getElementById(id);
 const overlay = $('overlay'), overlayText = $('overlay-text'), focusCue = $('focus-cue');
 const stage = $('stage'), controls = $('controls'), announcer = $('announcer');
 
+// The terminal measures its cells with the font it opens with: the page's
+// own Korean font is loaded first (it may be missing: the others follow it).
+await document.fonts.load('16px BricksHangul', '벽').catch(() => null);
+
 // An 80x25 screen that never scrolls or changes size, as the game expects.
 const term = new Terminal({
   cols: 80,
   rows: 25,
   scrollback: 0,
-  fontFamily: '"NanumGothicCoding", "D2Coding", "Noto Sans Mono CJK KR", "Malgun Gothic", monospace',
+  fontFamily: '"BricksHangul", "NanumGothicCoding", "D2Coding", "Noto Sans Mono CJK KR", "Malgun Gothic", monospace',
   fontSize: 16,
 });
 term.open($('screen'));
