@@ -73,7 +73,7 @@ async function checkFit(page, label) {
 // BRICKS_SHOTS (optional): a folder for a picture of the page at a desktop and a phone size.
 const SHOTS = process.env.BRICKS_SHOTS || '';
 const SHOT_NAMES = { '1280x800': 'web-desktop.png', '390x844': 'web-phone.png' };
-const SIZES = [[320, 568], [390, 844], [844, 390], [1280, 800], [1920, 1080], [3840, 2160]];
+const SIZES = [[320, 480], [480, 320], [320, 568], [390, 844], [844, 390], [1280, 800], [1920, 1080], [3840, 2160]];
 
 test('the field whole and centred on every screen, refitted when the window changes', GAME_TIMEOUT, async () => {
   const fonts = [];
