@@ -7,7 +7,9 @@
 // The page supplies, on the module object: bricksShow(bytes) to write CP949
 // bytes and control sequences to its terminal, bricksKeys (an array of key
 // bytes), bricksKeyArrived (set here, called by the page when a key comes)
-// and bricksEnded() for the end of the program.
+// bricksEnded() for the end of the program, bricksSlept() after each sleep
+// (true when the page is paused) and bricksResumed(), a promise kept when a
+// pause ends.
 #include "console_ansi.h"
 
 #include <emscripten.h>
@@ -42,10 +44,25 @@ EM_ASYNC_JS(void, waitForPageKey, (), {
     Module.bricksKeyArrived = null;
 });
 
+EM_JS(int, pageIsPaused, (), {
+    return Module.bricksSlept() ? 1 : 0;
+});
+
+EM_ASYNC_JS(void, waitForPageResumed, (), {
+    await Module.bricksResumed();
+});
+
+EM_JS(int, browserReadsKorean, (), {
+    return (navigator.language || '').toLowerCase().startsWith('ko') ? 1 : 0;
+});
+
 EM_JS(void, endOnPage, (), {
     Module.bricksEnded();
 });
 // clang-format on
+
+// Set by a pause: the page's picture may have been lost meanwhile.
+bool pausedSinceFlush = false;
 
 }  // namespace
 
@@ -68,9 +85,10 @@ bool canShowKorean()
     return true;
 }
 
+// The browser's language, as the player set it.
 bool playerReadsKorean()
 {
-    return false;
+    return browserReadsKorean() != 0;
 }
 
 // The page is told the program has ended, and offers a new game.
@@ -85,10 +103,13 @@ bool roomToPlay()
     return true;
 }
 
-// The page's terminal never loses what it shows.
+// The page's terminal keeps what it shows, but after a pause the picture is
+// painted again whole.
 bool pictureLost()
 {
-    return false;
+    const bool lost = pausedSinceFlush;
+    pausedSinceFlush = false;
+    return lost;
 }
 
 void send(const char *bytes, size_t length)
@@ -112,9 +133,15 @@ bool waitForKeyOrWake()
     return true;
 }
 
+// A page that is hidden holds the game after its sleep, until the player goes
+// on: the game's clock, which is its sleeps, stands still meanwhile.
 void sleep(int milliseconds)
 {
     emscripten_sleep((unsigned)milliseconds);
+    if (pageIsPaused()) {
+        waitForPageResumed();
+        pausedSinceFlush = true;
+    }
 }
 
 }  // namespace terminal

@@ -1,115 +1,36 @@
 // The game in its web page, in headless Chromium: what the page's terminal
 // shows is read from xterm.js's own buffer, keys are typed into the page.
 //
-//   BRICKS_URL=http://127.0.0.1:PORT/ node --test web/browser-test.mjs
+//   BRICKS_DIR=build-web node --test web/browser-test.mjs
 //
-// BRICKS_URL serves the built page; BRICKS_SCREENSHOT (optional) is where the
-// picture of the page during play is saved; CHROMIUM is the installed browser
-// (/usr/bin/chromium). The figures (page size, time to the first picture,
-// the no-key game's span) are printed, not asserted.
+// The page is served by serve.mjs under the strict Content-Security-Policy.
+// BRICKS_SCREENSHOT (optional) is where the picture of the page during play
+// is saved. The figures (page size, time to the start overlay and to the
+// first picture, the no-key game's span) are printed, not asserted.
 import { test, before, after } from 'node:test';
-import assert from 'node:assert/strict';
 import { gzipSync } from 'node:zlib';
-import { chromium } from 'playwright-core';
+import {
+  assert, figures, site, launchChromium, openGame, startGame, waitForState, pictures, waitForPicture,
+  rowText, cell, hasField, paddleColumn, lastPicture, violations, overlayText,
+  PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS, TITLE, LOST, PROMPT, GAME_TIMEOUT,
+} from './test-page.mjs';
 
-const PAGE_URL = process.env.BRICKS_URL;
 const SCREENSHOT = process.env.BRICKS_SCREENSHOT || '';
-const BROWSER = process.env.CHROMIUM || '/usr/bin/chromium';
-const PAGE_FILES = ['index.html', 'bricks.js', 'bricks.wasm', 'xterm.js', 'xterm.css'];
+const PAGE_FILES = ['index.html', 'page.js', 'fit.js', 'notice.js', 'page.css', 'favicon.svg',
+                    'bricks.js', 'bricks.wasm', 'xterm.js', 'xterm.css', 'BricksHangul.woff2', 'BricksHangul-OFL.txt'];
 
-const FIELD_ROWS = [2, 3, 4];
-const PADDLE_ROW = 23;
-const PADDLE_START = 34;  // columns 34 to 46
-const STATUS = 'LifePoint = 5    Score = 0    //47102953 Quorvane';
-const TITLE = '  벽돌깨기 게임  ';
-const LOST = '게임에서 패배했습니다';
-const PROMPT = 'Press any key to continue . . .';
-
-const GAME_TIMEOUT = { timeout: 60000 };
-const figures = {};
 let browser;
-
-before(async () => {
-  assert.ok(PAGE_URL, 'BRICKS_URL names the served page');
-  browser = await chromium.launch({ executablePath: BROWSER, headless: true });
-});
-
-after(async () => {
-  await browser?.close();
-  if (Object.keys(figures).length > 0) {
-    console.log('figures:');
-    for (const [name, value] of Object.entries(figures)) console.log(`  ${name}: ${value}`);
-  }
-});
-
-// Runs in the page before its own script: every write the terminal has parsed
-// is kept as a picture of its 25 rows, with the time it was parsed; so are the
-// times of the load event and of every repaint on screen.
-function recordTerminal() {
-  const record = { pictures: [], renders: [], load: null };
-  window.bricksRecord = record;
-  addEventListener('load', () => { record.load = performance.now(); });
-  // Each row as a string: a wide character is one character of the string
-  // over two cells, so string indexes are columns on rows of narrow ones.
-  const rowsOf = term => {
-    const buffer = term.buffer.active;
-    const rows = [];
-    for (let y = 0; y < term.rows; y++) {
-      rows.push(buffer.getLine(buffer.viewportY + y).translateToString(false));
-    }
-    return rows;
-  };
-  let terminal;
-  Object.defineProperty(window, 'bricksTerminal', {
-    configurable: true,
-    get: () => terminal,
-    set(term) {
-      terminal = term;
-      term.onWriteParsed(() => record.pictures.push({ time: performance.now(), rows: rowsOf(term) }));
-      term.onRender(() => record.renders.push(performance.now()));
-    },
-  });
-}
-
-async function openGame() {
-  const page = await browser.newPage({ viewport: { width: 860, height: 520 } });
-  const requests = [];
-  page.on('request', request => requests.push(request.url()));
-  await page.addInitScript(recordTerminal);
-  await page.goto(PAGE_URL);
-  return { page, requests };
-}
-
-// The pictures the terminal has shown so far; each call fetches only the new ones.
-async function pictures(page) {
-  const seen = page.bricksPictures ?? (page.bricksPictures = []);
-  seen.push(...await page.evaluate(from => window.bricksRecord.pictures.slice(from), seen.length));
-  return seen;
-}
-
-// Waits until the terminal shows a picture that satisfies test, after the
-// first `since` pictures; returns it.
-async function waitForPicture(page, test, { timeout = 3000, since = 0 } = {}) {
-  const deadline = Date.now() + timeout;
-  for (;;) {
-    const all = await pictures(page);
-    const found = all.slice(since).find(test);
-    if (found) return found;
-    if (Date.now() > deadline) throw new Error('the terminal never showed the picture looked for');
-    await page.waitForTimeout(20);
-  }
-}
-
-const rowText = (picture, y) => picture.rows[y - 1];
-const cell = (picture, x, y) => rowText(picture, y)[x - 1];  // on rows without wide characters
-const hasField = picture => FIELD_ROWS.every(y => rowText(picture, y).includes('#'.repeat(76)));
-const paddleColumn = picture => rowText(picture, PADDLE_ROW).indexOf('='.repeat(13)) + 1;
-const lastPicture = async page => (await pictures(page)).at(-1);
+before(async () => { browser = await launchChromium(); });
+after(async () => { await browser?.close(); });
 
 test('the field, the title and the status line, the ball at its launch cell and moving', GAME_TIMEOUT,
      async () => {
-  const { page, requests } = await openGame();
+  const { page, requests } = await openGame(browser, { start: false });
   try {
+    const ready = await page.evaluate(() => window.bricksPage.readyAt);
+    figures['start overlay shown, from the start of navigation'] = `${ready.toFixed(0)} ms`;
+    const startKey = await page.evaluate(() => performance.now());
+    await startGame(page);
     const first = await waitForPicture(page, hasField);
     for (const y of FIELD_ROWS) {
       assert.equal(rowText(first, y), ' ' + '#'.repeat(76) + '   ', `bricks on row ${y}`);
@@ -124,14 +45,15 @@ test('the field, the title and the status line, the ball at its launch cell and 
     assert.ok(rowText(moved, 1).startsWith(TITLE), `title on row 1: ${rowText(moved, 1)}`);
 
     const focused = await page.evaluate(() => document.activeElement?.closest('#screen') !== null);
-    assert.ok(focused, 'the terminal has the keyboard focus on load');
-    const origin = new URL(PAGE_URL).origin;
+    assert.ok(focused, 'the terminal has the keyboard focus once the game starts');
+    const origin = new URL(site.url).origin;
     assert.deepEqual(requests.filter(url => !url.startsWith(origin)), [],
                      'nothing is fetched from elsewhere');
+    assert.deepEqual(await violations(page), [], 'no Content-Security-Policy violation');
 
     const times = await page.evaluate(() => window.bricksRecord);
     const firstShown = times.renders.find(t => t >= first.time);
-    figures['first picture on screen after the load event'] = `${(firstShown - times.load).toFixed(0)} ms`;
+    figures['first picture on screen after the start key'] = `${(firstShown - startKey).toFixed(0)} ms`;
   } finally {
     await page.close();
   }
@@ -139,7 +61,7 @@ test('the field, the title and the status line, the ball at its launch cell and 
 
 test('Ctrl-L draws the whole screen again; l moves the paddle right, another key stops it', GAME_TIMEOUT,
      async () => {
-  const { page } = await openGame();
+  const { page } = await openGame(browser);
   try {
     await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
 
@@ -170,7 +92,7 @@ test('Ctrl-L draws the whole screen again; l moves the paddle right, another key
 
 test('with no key the game is lost, the closing wait takes a key, a new game is offered', GAME_TIMEOUT,
      async () => {
-  const { page } = await openGame();
+  const { page } = await openGame(browser);
   try {
     const first = await waitForPicture(page, hasField);
     await page.waitForTimeout(1000);
@@ -180,8 +102,11 @@ test('with no key the game is lost, the closing wait takes a key, a new game is 
     assert.equal(rowText(closing, 2).trimEnd(), PROMPT);
     for (let y = 3; y <= 25; y++) assert.equal(rowText(closing, y).trim(), '', `row ${y} is blank`);
     const span = (closing.time - first.time) / 1000;
-    figures['no-key game, first picture to closing message'] =
+    figures['no-key game in Chromium, first picture to closing message'] =
       `${span.toFixed(3)} s (${span >= 7.55 ? '+' : ''}${((span / 7.55 - 1) * 100).toFixed(2)}% on 7.55 s)`;
+    const announced = await page.locator('#announcer').textContent();
+    assert.equal(announced, LOST, 'the closing message is announced');
+    assert.equal(await page.locator('#announcer').getAttribute('lang'), 'ko');
 
     const button = page.locator('#new-game');
     assert.ok(await button.isHidden(), 'no new game is offered while the game waits for its key');
@@ -191,6 +116,9 @@ test('with no key the game is lost, the closing wait takes a key, a new game is 
 
     await Promise.all([page.waitForEvent('load'), button.click()]);
     page.bricksPictures = [];  // a new page, a new record
+    await waitForState(page, 'ready');
+    assert.equal(await overlayText(page), 'bricks: j and l move the paddle. Press a key or tap to start.');
+    await startGame(page);
     const fresh = await waitForPicture(page, hasField);
     assert.equal(cell(fresh, 20, 10), '*', 'a new game starts');
   } finally {
@@ -201,7 +129,7 @@ test('with no key the game is lost, the closing wait takes a key, a new game is 
 test('every file of the page is served from its folder', GAME_TIMEOUT, async () => {
   const sizes = [];
   for (const name of PAGE_FILES) {
-    const response = await fetch(new URL(name, PAGE_URL));
+    const response = await fetch(new URL(name, site.url));
     assert.equal(response.status, 200, name);
     const bytes = Buffer.from(await response.arrayBuffer());
     sizes.push([name, gzipSync(bytes, { level: 9 }).length]);

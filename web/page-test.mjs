@@ -1,0 +1,182 @@
+// The page around the game, in headless Chromium: the cue when the keys go
+// elsewhere, the field fitted to every screen, the paddle's buttons by touch
+// and by mouse, the page's own texts and its announcements.
+import { test, before, after } from 'node:test';
+import {
+  assert, figures, site, launchChromium, openGame, waitForPicture, rowText, paddleColumn, lastPicture,
+  overlayText, violations, STATUS, PADDLE_START, GAME_TIMEOUT,
+} from './test-page.mjs';
+
+let browser;
+before(async () => { browser = await launchChromium(); });
+after(async () => { await browser?.close(); });
+
+const played = page => page.evaluate(() => window.bricksPage.played);
+const cueShown = page => page.locator('#focus-cue').isVisible();
+const terminalFocused = page => page.evaluate(() => document.activeElement === window.bricksTerminal.textarea);
+
+test('a click elsewhere takes the keys: a cue over the field, the game goes on; a click gives them back',
+     GAME_TIMEOUT, async () => {
+  const { page } = await openGame(browser);
+  try {
+    await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
+    assert.equal(await cueShown(page), false, 'no cue while the terminal has the keys');
+    await page.click('#rules h2');
+    assert.equal(await terminalFocused(page), false);
+    assert.equal(await cueShown(page), true, 'the cue is shown');
+    const stage = await page.locator('#stage').boundingBox();
+    const cue = await page.locator('#focus-cue p').boundingBox();
+    assert.ok(cue.y >= stage.y && cue.y + cue.height <= stage.y + stage.height, 'the cue is over the field');
+    const before = await played(page);
+    await page.keyboard.press('l');  // goes nowhere
+    await page.waitForTimeout(400);
+    assert.ok(await played(page) > before + 4, 'the game goes on meanwhile');
+    assert.equal(paddleColumn(await lastPicture(page)), PADDLE_START, 'the key did not reach the game');
+
+    await page.click('#rules h2');
+    assert.equal(await terminalFocused(page), true, 'the click gave the keys back');
+    assert.equal(await cueShown(page), false);
+    await page.keyboard.press('l');
+    await waitForPicture(page, p => paddleColumn(p) > PADDLE_START);
+  } finally {
+    await page.close();
+  }
+});
+
+// The whole 25-row screen inside the viewport and centred across it, the
+// status line's text within the screen's width.
+async function checkFit(page, label) {
+  await page.waitForFunction(s => document.querySelectorAll('.xterm-rows > div')[24]?.textContent.trimEnd() === s,
+                             STATUS);  // drawn on screen, not only in the terminal's buffer
+  const fit = await page.evaluate(() => {
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+    const rows = [...document.querySelectorAll('.xterm-rows > div')];
+    const range = document.createRange();
+    range.selectNodeContents(rows[24]);
+    const status = range.getBoundingClientRect();
+    return { screen: screen.toJSON(), status: status.toJSON(), text: rows[24].textContent, rows: rows.length,
+             width: document.documentElement.clientWidth, height: innerHeight,
+             font: window.bricksTerminal.options.fontSize };
+  });
+  const { screen, status } = fit;
+  assert.equal(fit.rows, 25, label);
+  assert.ok(screen.left >= 0 && screen.top >= 0, `${label}: screen at ${screen.left}, ${screen.top}`);
+  assert.ok(screen.right <= fit.width && screen.bottom <= fit.height,
+            `${label}: screen to ${screen.right}, ${screen.bottom} in ${fit.width}x${fit.height}`);
+  assert.ok(Math.abs(screen.left - (fit.width - screen.right)) <= 2, `${label}: centred`);
+  assert.ok(status.bottom <= fit.height && status.right <= screen.right + 1 && status.left >= screen.left,
+            `${label}: the status line within the screen`);
+  assert.equal(fit.text.trimEnd(), STATUS, `${label}: the status line reads right`);
+  return fit;
+}
+
+// BRICKS_SHOTS (optional): a folder for a picture of the page at a desktop and a phone size.
+const SHOTS = process.env.BRICKS_SHOTS || '';
+const SHOT_NAMES = { '1280x800': 'web-desktop.png', '390x844': 'web-phone.png' };
+const SIZES = [[320, 480], [480, 320], [320, 568], [390, 844], [844, 390], [1280, 800], [1920, 1080], [3840, 2160]];
+
+test('the field whole and centred on every screen, refitted when the window changes', GAME_TIMEOUT, async () => {
+  const fonts = [];
+  for (const [width, height] of SIZES) {
+    const { page } = await openGame(browser, { viewport: { width, height } });
+    try {
+      await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
+      const fit = await checkFit(page, `${width}x${height}`);
+      fonts.push(`${width}x${height} ${fit.font}px`);
+      const shot = SHOT_NAMES[`${width}x${height}`];
+      if (SHOTS && shot) await page.screenshot({ path: `${SHOTS}/${shot}` });
+      if (width === 1280) {
+        // Turned and shrunk, then back: refitted each time.
+        await page.setViewportSize({ width: 390, height: 844 });
+        await page.waitForTimeout(200);
+        const small = await checkFit(page, '1280x800 turned to 390x844');
+        assert.ok(small.font < fit.font, 'a smaller font on the smaller window');
+        await page.setViewportSize({ width: 1280, height: 800 });
+        await page.waitForTimeout(200);
+        assert.equal((await checkFit(page, 'back to 1280x800')).font, fit.font);
+      }
+    } finally {
+      await page.close();
+    }
+  }
+  figures['font sizes'] = fonts.join(', ');
+});
+
+test('on a touch-only phone, taps start the game and move the paddle left, stop it and move it right',
+     GAME_TIMEOUT, async () => {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true,
+                                             hasTouch: true, deviceScaleFactor: 2 });
+  try {
+    const { page } = await openGame(browser, { context, start: false });
+    await page.tap('#overlay');
+    await page.waitForFunction(() => window.bricksPage.state === 'playing');
+    await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
+    assert.equal(await page.locator('#focus-cue').isVisible(), false, 'no keyboard cue for a touch player');
+    for (const name of ['Left', 'Stop', 'Right']) {
+      const box = await page.getByRole('button', { name }).boundingBox();
+      assert.ok(box.width >= 44 && box.height >= 44, `${name} is a large target`);
+    }
+    await page.getByRole('button', { name: 'Left' }).tap();
+    const left = await waitForPicture(page, p => paddleColumn(p) <= PADDLE_START - 3);
+    await page.getByRole('button', { name: 'Stop' }).tap();
+    await page.waitForTimeout(150);
+    const stopped = paddleColumn(await lastPicture(page));
+    assert.ok(stopped < PADDLE_START && stopped <= paddleColumn(left));
+    await page.waitForTimeout(300);
+    assert.equal(paddleColumn(await lastPicture(page)), stopped, 'the paddle stays where it stopped');
+    await page.getByRole('button', { name: 'Right' }).tap();
+    await waitForPicture(page, p => paddleColumn(p) >= stopped + 3);
+  } finally {
+    await context.close();
+  }
+});
+
+test('the buttons work with a mouse and leave the keys with the terminal', GAME_TIMEOUT, async () => {
+  const { page } = await openGame(browser);
+  try {
+    await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
+    await page.getByRole('button', { name: 'Right' }).click();
+    await waitForPicture(page, p => paddleColumn(p) >= PADDLE_START + 3);
+    assert.equal(await terminalFocused(page), true, 'the terminal keeps the keys');
+    assert.equal(await cueShown(page), false);
+    await page.keyboard.press('j');
+    const since = (await page.evaluate(() => window.bricksRecord.pictures.length));
+    await waitForPicture(page, p => paddleColumn(p) > 0 && paddleColumn(p) < PADDLE_START + 3, { since });
+  } finally {
+    await page.close();
+  }
+});
+
+test('the page: its heading, icon, rules, languages and the status line announced', GAME_TIMEOUT, async () => {
+  const { page } = await openGame(browser, { start: false });
+  try {
+    assert.equal(await page.locator('h1').textContent(), 'bricks');
+    assert.match(await overlayText(page), /Press a key or tap to start/);
+    assert.equal(await page.getAttribute('html', 'lang'), 'en');
+    assert.equal(await page.getAttribute('#screen', 'lang'), 'ko', "the terminal's Korean texts");
+    assert.equal(await page.getAttribute('meta[name=viewport]', 'content'), 'width=device-width, initial-scale=1');
+    const icon = await fetch(new URL(await page.getAttribute('link[rel=icon]', 'href'), site.url));
+    assert.equal(icon.status, 200);
+    assert.equal(icon.headers.get('content-type'), 'image/svg+xml');
+    const rules = await page.locator('#rules').textContent();
+    for (const words of ['five lives', '10 points', '300 points', 'left eight columns', 'walls are unseen']) {
+      assert.ok(rules.includes(words), `the rules say "${words}"`);
+    }
+    const font = await page.evaluate(() => ({
+      faces: [...document.fonts].filter(f => f.family.replace(/"/g, '') === 'BricksHangul').map(f => f.status),
+      terminal: window.bricksTerminal.options.fontFamily,
+    }));
+    assert.deepEqual(font.faces, ['loaded'], "the page's Korean font is loaded");
+    assert.ok(font.terminal.startsWith('"BricksHangul"'), `first in the terminal's fonts: ${font.terminal}`);
+    const ofl = await (await fetch(new URL('BricksHangul-OFL.txt', site.url))).text();
+    assert.match(ofl, /SIL Open Font License, Version 1\.1/, 'its licence goes with it');
+    assert.equal(await page.getAttribute('#announcer', 'aria-live'), 'polite');
+    await page.keyboard.press('x');
+    await page.waitForFunction(s => document.getElementById('announcer').textContent === s, STATUS);
+    await page.waitForFunction(() => document.getElementById('announcer').textContent.startsWith('LifePoint = 4'),
+                               null, { timeout: 5000 });
+    assert.deepEqual(await violations(page), [], 'no Content-Security-Policy violation');
+  } finally {
+    await page.close();
+  }
+});

@@ -1,0 +1,65 @@
+// bricks.html, the page in one file, opened from file:// in Chromium and in
+// Firefox ESR, alone in a folder: it asks for nothing but itself, loads its own Korean font and
+// plays: the start overlay, the field, the status line, the paddle on a key.
+import { test, after } from 'node:test';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+import puppeteer from 'puppeteer-core';
+import { assert, figures, PAGE_DIR, CHROMIUM, STATUS, PADDLE_START, GAME_TIMEOUT } from './test-page.mjs';
+
+const FIREFOX = process.env.FIREFOX || '/usr/bin/firefox-esr';
+// The page is copied alone into a folder of its own: nothing beside it to fetch.
+const alone = mkdtempSync(join(tmpdir(), 'bricks-html-'));
+copyFileSync(resolve(PAGE_DIR, 'bricks.html'), join(alone, 'bricks.html'));
+const fileUrl = pathToFileURL(join(alone, 'bricks.html')).href;
+const bytes = readFileSync(join(alone, 'bricks.html'));
+figures['bricks.html'] = `${(bytes.length / 1000).toFixed(1)} kB, gzip -9 ${(gzipSync(bytes, { level: 9 }).length / 1000).toFixed(1)} kB`;
+const BROWSERS = [
+  ['Chromium', () => puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] })],
+  ['Firefox ESR', () => puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true })],
+];
+const open = [];
+after(async () => {
+  for (const browser of open) await browser.close();
+  rmSync(alone, { recursive: true, force: true });
+});
+
+const rows = page => page.evaluate(() => {
+  const buffer = window.bricksTerminal.buffer.active;
+  return Array.from({ length: 25 }, (_, y) => buffer.getLine(buffer.viewportY + y).translateToString(true));
+});
+
+for (const [name, launch] of BROWSERS) {
+  test(`${name}: bricks.html plays from file:// on its own`, GAME_TIMEOUT, async () => {
+    const browser = await launch();
+    open.push(browser);
+    const page = await browser.newPage();
+    const requests = [], errors = [];
+    page.on('request', request => requests.push(request.url()));
+    page.on('pageerror', error => errors.push(error.message));
+    await page.setViewport({ width: 860, height: 520 });
+    await page.goto(fileUrl);
+    await page.waitForFunction(() => window.bricksPage?.state === 'ready', { timeout: 10000 });
+    assert.match(await page.$eval('#overlay-text', p => p.textContent), /Press a key or tap to start/);
+    await page.keyboard.press('x');
+    await page.waitForFunction(s => window.bricksTerminal.buffer.active.getLine(24).translateToString(true)
+      .startsWith(s), { timeout: 5000 }, STATUS);
+    const shown = await rows(page);
+    for (const y of [2, 3, 4]) assert.equal(shown[y - 1], ' ' + '#'.repeat(76), `bricks on row ${y}`);
+    assert.equal(shown[0].trim(), '벽돌깨기 게임');
+    await page.keyboard.press('l');
+    await page.waitForFunction(
+      start => window.bricksTerminal.buffer.active.getLine(22).translateToString(true).indexOf('=') + 1 > start + 2,
+      { timeout: 3000 }, PADDLE_START);
+    const fonts = await page.evaluate(() => [...document.fonts].map(f => `${f.family.replace(/"/g, '')} ${f.status}`));
+    assert.deepEqual(fonts, ['BricksHangul loaded'], 'its own Korean font');
+    // Alone in its folder it could fetch nothing else anyway; Chromium also
+    // reports what was asked for (Firefox over BiDi reports no file:// requests).
+    if (name === 'Chromium') assert.deepEqual(requests.filter(url => !url.startsWith('data:')), [fileUrl]);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+}

@@ -1,0 +1,126 @@
+// What the browser tests share: the served page (serve.mjs, with the strict
+// Content-Security-Policy), a record of every picture the page's terminal
+// shows, and the game's screen read from xterm.js's own buffer.
+//
+// BRICKS_DIR is the built page's folder (build-web); CHROMIUM the installed
+// browser (/usr/bin/chromium).
+import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { chromium } from 'playwright-core';
+import { serve } from './serve.mjs';
+
+export const PAGE_DIR = process.env.BRICKS_DIR || 'build-web';
+export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+
+export const FIELD_ROWS = [2, 3, 4];
+export const PADDLE_ROW = 23;
+export const PADDLE_START = 34;  // columns 34 to 46
+export const STATUS = 'LifePoint = 5    Score = 0    //47102953 Quorvane';
+export const TITLE = '  벽돌깨기 게임  ';
+export const LOST = '게임에서 패배했습니다';
+export const PROMPT = 'Press any key to continue . . .';
+export const GAME_TIMEOUT = { timeout: 60000 };
+
+// Each test file: one server and its figures, printed at the end.
+export const figures = {};
+export const site = {};
+before(async () => { Object.assign(site, await serve(PAGE_DIR)); });
+after(async () => {
+  await site.close?.();
+  if (Object.keys(figures).length > 0) {
+    console.log('figures:');
+    for (const [name, value] of Object.entries(figures)) console.log(`  ${name}: ${value}`);
+  }
+});
+
+export const launchChromium = (options = {}) =>
+  chromium.launch({ executablePath: CHROMIUM, headless: true, ...options });
+
+// Runs in the page before its own script: every write the terminal has parsed
+// is kept as a picture of its 25 rows, with the time it was parsed and the
+// frames the game had played; so are the times of the load event, of every
+// repaint on screen, and every Content-Security-Policy violation.
+export function recordTerminal() {
+  const record = { pictures: [], renders: [], load: null, violations: [] };
+  window.bricksRecord = record;
+  addEventListener('load', () => { record.load = performance.now(); });
+  document.addEventListener('securitypolicyviolation',
+                            event => record.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
+  // Each row as a string: a wide character is one character of the string
+  // over two cells, so string indexes are columns on rows of narrow ones.
+  const rowsOf = term => {
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let y = 0; y < term.rows; y++) {
+      rows.push(buffer.getLine(buffer.viewportY + y).translateToString(false));
+    }
+    return rows;
+  };
+  let terminal;
+  Object.defineProperty(window, 'bricksTerminal', {
+    configurable: true,
+    get: () => terminal,
+    set(term) {
+      terminal = term;
+      term.onWriteParsed(() => record.pictures.push({
+        time: performance.now(), rows: rowsOf(term), played: window.bricksPage?.played,
+      }));
+      term.onRender(() => record.renders.push(performance.now()));
+    },
+  });
+}
+
+// Opens the page and waits for its start overlay; with start, presses a key.
+export async function openGame(browser, { viewport = { width: 860, height: 520 }, start = true,
+                                          context = null } = {}) {
+  const page = await (context ?? browser).newPage(context ? undefined : { viewport });
+  const requests = [];
+  page.on('request', request => requests.push(request.url()));
+  await page.addInitScript(recordTerminal);
+  await page.goto(site.url);
+  await waitForState(page, 'ready');
+  if (start) await startGame(page);
+  return { page, requests };
+}
+
+export const state = page => page.evaluate(() => window.bricksPage?.state);
+export async function waitForState(page, wanted, timeout = 5000) {
+  await page.waitForFunction(s => window.bricksPage?.state === s, wanted, { timeout });
+}
+
+export async function startGame(page) {
+  await page.keyboard.press('x');
+  await waitForState(page, 'playing');
+}
+
+// The pictures the terminal has shown so far; each call fetches only the new ones.
+export async function pictures(page) {
+  const seen = page.bricksPictures ?? (page.bricksPictures = []);
+  seen.push(...await page.evaluate(from => window.bricksRecord.pictures.slice(from), seen.length));
+  return seen;
+}
+
+// Waits until the terminal shows a picture that satisfies test, after the
+// first `since` pictures; returns it.
+export async function waitForPicture(page, test, { timeout = 3000, since = 0 } = {}) {
+  const deadline = Date.now() + timeout;
+  for (;;) {
+    const all = await pictures(page);
+    const found = all.slice(since).find(test);
+    if (found) return found;
+    if (Date.now() > deadline) throw new Error('the terminal never showed the picture looked for');
+    await page.waitForTimeout(20);
+  }
+}
+
+export const rowText = (picture, y) => picture.rows[y - 1];
+export const cell = (picture, x, y) => rowText(picture, y)[x - 1];  // on rows without wide characters
+export const hasField = picture => FIELD_ROWS.every(y => rowText(picture, y).includes('#'.repeat(76)));
+export const paddleColumn = picture => rowText(picture, PADDLE_ROW).indexOf('='.repeat(13)) + 1;
+export const lastPicture = async page => (await pictures(page)).at(-1);
+export const violations = page => page.evaluate(() => window.bricksRecord.violations);
+export const overlayText = page =>
+  page.evaluate(() => (document.getElementById('overlay').hidden ? null :
+    document.getElementById('overlay-text').textContent));
+
+export { assert };
