@@ -6,7 +6,9 @@
 //     console_posix.cpp    a POSIX terminal (termios; console_posix_modes.cpp
 //                          for its modes and signals)
 //     console_web.cpp      the page's terminal, xterm.js, in a browser
-//   console_windows.cpp  the Windows console (kernel32 and the C runtime)
+//   console_windows.cpp  the Windows console (kernel32 and the C runtime), on
+//                        screen buffers of the game's own
+//                        (console_windows_buffers.cpp)
 //   tests/support/fake_console.cpp
 //                        the tests' console: a cell screen, scripted keys and
 //                        a virtual clock
