@@ -40,6 +40,7 @@ void sleepFor(int milliseconds);
 void waitForKey();  // prints a one-line prompt, returns after one key
 
 // Thrown by sleepFor or waitForKey when the player leaves while the game is
-// paused (q at a terminal's size notice, or the terminal gone meanwhile);
+// paused (q at the size notice of a terminal or a Windows console window, or
+// the terminal gone meanwhile);
 // the program flow ends the run with the console closed.
 struct PlayerLeft {};

@@ -85,6 +85,10 @@ bool openConsole()
     cursorX = cursorY = 1;
     consoleCursorInStep = true;
     SetConsoleOutputCP(KOREAN_CODE_PAGE);
+    if (!buffers::waitForRoom()) {
+        closeConsole();
+        return false;
+    }
     return true;
 }
 
@@ -153,15 +157,19 @@ int readKey()
     return keys::waiting() ? keys::take() : _getch();
 }
 
+// A console window made smaller than 80x25 pauses the game behind the size
+// notice; q there leaves.
 void sleepFor(int milliseconds)
 {
     std::fflush(stdout);
+    if (!buffers::waitForRoom()) throw PlayerLeft{};
     Sleep((DWORD)milliseconds);
 }
 
 void waitForKey()
 {
     std::fflush(stdout);
+    if (!buffers::waitForRoom()) throw PlayerLeft{};
     // Keys typed during play do not end the wait.
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     keys::clear();

@@ -1,6 +1,7 @@
 // The Windows console's screen buffers: the game plays in an 80x25 buffer of
 // its own, so the player's buffer (its scroll-back, colours and window) is
-// never written to.
+// never written to; a third buffer shows the size notice while the console
+// window is too small.
 #pragma once
 
 namespace buffers {
@@ -16,5 +17,10 @@ void showPlayersBuffer();
 // Standard output back on the player's buffer and the buffers let go; after
 // showPlayersBuffer, on the program's own thread. Safe to call twice.
 void close();
+
+// True at once while the console window shows 80x25. Otherwise the size
+// notice until the window is large enough (true, the game's buffer active
+// again as it was) or the player presses q (false).
+bool waitForRoom();
 
 }  // namespace buffers
