@@ -8,7 +8,9 @@
 //                          for its modes and signals, charset.cpp for its
 //                          character set)
 //     console_web.cpp      the page's terminal, xterm.js, in a browser
-//   console_windows.cpp  the Windows console (kernel32 and the C runtime)
+//   console_windows.cpp  the Windows console (kernel32 and the C runtime), on
+//                        screen buffers of the game's own
+//                        (console_windows_buffers.cpp)
 //   tests/support/fake_console.cpp
 //                        the tests' console: a cell screen, scripted keys and
 //                        a virtual clock
@@ -39,8 +41,9 @@ void writeText(const char *text);
 bool keyWaiting();  // never blocks
 int readKey();      // the waiting key's byte, without echo
 // What the program drew reaches the screen before the sleep starts. False
-// when the player has left while the game was paused (q at a terminal's size
-// notice, or the terminal gone meanwhile): the program then ends at once.
+// when the player has left while the game was paused (q at the size notice of
+// a terminal or a Windows console window, or the terminal gone meanwhile): the
+// program then ends at once.
 bool sleepFor(int milliseconds);
 // Prints a one-line prompt and returns after one key; false as sleepFor.
 bool waitForKey();

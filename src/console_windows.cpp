@@ -1,6 +1,8 @@
 // The console on Windows: kernel32's console calls for the cursor, the C
-// runtime's console input and standard output for the characters.
+// runtime's console input and standard output for the characters, all on a
+// screen buffer of the game's own (console_windows_buffers.cpp).
 #include "console.h"
+#include "console_windows_buffers.h"
 #include "key_queue.h"
 
 #include <clocale>
@@ -19,8 +21,7 @@ int cursorX = 1, cursorY = 1;
 bool consoleCursorInStep = true;
 
 UINT savedOutputCodePage = 0;
-CONSOLE_CURSOR_INFO savedCursorInfo = {25, TRUE};  // the console's usual cursor, should it not tell
-volatile LONG consoleOpen = 0;                     // also read by the control handler's thread
+volatile LONG consoleOpen = 0;  // also read by the control handler's thread
 
 char outputBuffer[4096];
 
@@ -38,27 +39,13 @@ void placeConsoleCursor(int x, int y)
     SetConsoleCursorPosition(GetStdHandle(STD_OUTPUT_HANDLE), Pos);
 }
 
-// A console larger than 80x25 shows more than the 2000 cells that clearScreen
-// fills from the top-left: every row of its visible window is blanked too.
-void blankVisibleWindow()
-{
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(GetStdHandle(STD_OUTPUT_HANDLE), &info)) return;
-    DWORD width = info.srWindow.Right - info.srWindow.Left + 1;
-    for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; y++) {
-        COORD rowStart = {info.srWindow.Left, y};
-        DWORD written = 0;
-        FillConsoleOutputCharacterA(GetStdHandle(STD_OUTPUT_HANDLE), ' ', width, rowStart, &written);
-    }
-}
-
-// Puts back the cursor as it was, its size too, and the code page; only the
-// first call acts.
+// Puts back the player's screen buffer, with its cursor as it was, and the
+// code page; only the first call acts.
 void restoreConsole()
 {
     if (InterlockedExchange(&consoleOpen, 0) == 0) return;
     std::fflush(stdout);
-    SetConsoleCursorInfo(GetStdHandle(STD_OUTPUT_HANDLE), &savedCursorInfo);
+    buffers::showPlayersBuffer();
     SetConsoleOutputCP(savedOutputCodePage);
 }
 
@@ -79,12 +66,11 @@ bool openConsole()
         std::fprintf(stderr, "bricks: needs a console: standard output must be a console window\n");
         return false;
     }
-    std::atexit(closeConsole);
+    static bool exitHookSet = false;
+    if (!exitHookSet) std::atexit(closeConsole);
+    exitHookSet = true;
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
     savedOutputCodePage = GetConsoleOutputCP();
-    CONSOLE_CURSOR_INFO cursorInfo;
-    if (GetConsoleCursorInfo(GetStdHandle(STD_OUTPUT_HANDLE), &cursorInfo)) savedCursorInfo = cursorInfo;
-    consoleOpen = 1;
 
     // The console shows the CP949 bytes as Korean whatever its code page was.
     // Wine's C runtime passes double-byte characters through to the console
@@ -92,9 +78,17 @@ bool openConsole()
     // character reach it in one write, so standard output is fully buffered
     // and flushed before every cursor move, sleep and wait. On a Windows
     // console this changes nothing that is seen.
-    SetConsoleOutputCP(KOREAN_CODE_PAGE);
     std::setlocale(LC_ALL, ".949");
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    if (!buffers::open()) return false;
+    consoleOpen = 1;
+    cursorX = cursorY = 1;
+    consoleCursorInStep = true;
+    SetConsoleOutputCP(KOREAN_CODE_PAGE);
+    if (!buffers::waitForRoom()) {
+        closeConsole();
+        return false;
+    }
     return true;
 }
 
@@ -107,6 +101,7 @@ bool canShowKorean()
 void closeConsole()
 {
     restoreConsole();
+    buffers::close();
 }
 
 void moveCursor(int x, int y)
@@ -131,7 +126,6 @@ void clearScreen()
     COORD Cur = {0, 0};
     DWORD dwLen = 0;
     FillConsoleOutputCharacterA(GetStdHandle(STD_OUTPUT_HANDLE), ' ', 2000, Cur, &dwLen);
-    blankVisibleWindow();
 }
 
 void writeChar(char c)
@@ -169,9 +163,12 @@ int readKey()
     return keys::waiting() ? keys::take() : _getch();
 }
 
+// A console window made smaller than 80x25 pauses the game behind the size
+// notice; q there leaves.
 bool sleepFor(int milliseconds)
 {
     std::fflush(stdout);
+    if (!buffers::waitForRoom()) return false;
     Sleep((DWORD)milliseconds);
     return true;
 }
@@ -179,6 +176,7 @@ bool sleepFor(int milliseconds)
 bool waitForKey()
 {
     std::fflush(stdout);
+    if (!buffers::waitForRoom()) return false;
     // Keys typed during play do not end the wait.
     FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
     keys::clear();
