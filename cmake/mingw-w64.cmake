@@ -17,11 +17,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # Static: the exe needs nothing beyond KERNEL32 and msvcrt.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# ctest (and test discovery) run the exes under Wine, in a prefix of the build's
-# own, in the environment scripts/wine-env sets: no display, no Mono and Gecko
-# installers.
+# ctest (and test discovery) run the exes under Wine, in the prefix and the
+# environment scripts/wine-env sets: bricks' prefix in the user's cache
+# folder, no display, no Mono and Gecko installers.
 find_program(WINE_PROGRAM wine)
 if(WINE_PROGRAM)
   get_filename_component(BRICKS_WINE_ENV ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-env ABSOLUTE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRICKS_WINE_ENV} ${CMAKE_BINARY_DIR}/wineprefix ${WINE_PROGRAM})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BRICKS_WINE_ENV} ${WINE_PROGRAM})
 endif()

@@ -27,8 +27,12 @@ test('the field, the title and the status line, the ball at its launch cell and 
      async () => {
   const { page, requests } = await openGame(browser, { start: false });
   try {
-    const ready = await page.evaluate(() => window.bricksPage.readyAt);
-    figures['start overlay shown, from the start of navigation'] = `${ready.toFixed(0)} ms`;
+    const [shown, ready] = await page.evaluate(() => [
+      performance.getEntriesByName('first-contentful-paint')[0]?.startTime,  // the overlay is in the first paint
+      window.bricksPage.readyAt]);
+    assert.ok(shown !== undefined && shown <= ready, 'the start overlay is painted before the game is loaded');
+    figures['start overlay shown (the first paint), from the start of navigation'] = `${shown.toFixed(0)} ms`;
+    figures['game loaded, from the start of navigation'] = `${ready.toFixed(0)} ms`;
     const startKey = await page.evaluate(() => performance.now());
     await startGame(page);
     const first = await waitForPicture(page, hasField);

@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """The page's Korean font: NanumGothicCoding (Debian's fonts-nanum) cut down
-to the printable ASCII characters and the Hangul syllables of the game's
-title, closing messages and Korean prompt, as WOFF2, with the SIL Open Font
-License it comes under beside it. The cut-down font is a modified version, so it is renamed
-(BricksHangul): the licence reserves the Nanum names.
+to the characters the game shows (its title, status line, closing messages
+and prompts, the bricks, the paddle and the ball), as WOFF2, with the SIL
+Open Font License it comes under beside it. The cut-down font is a modified
+version, so it is renamed (BricksHangul): the licence reserves the Nanum names.
 
     hangul-font.py SOURCES FONT COPYRIGHT OUT_DIR
 """
@@ -15,7 +15,14 @@ from fontTools import subset
 
 NAME = 'BricksHangul'
 # The game's Korean texts: CP949 byte escapes in these constants.
-TEXTS = {'game.cpp': ['TITLE'], 'program.cpp': ['WON_MESSAGE', 'LOST_MESSAGE'], 'console_ansi.h': ['PROMPT_IN_KOREAN']}
+TEXTS = {
+    'game.cpp': ['TITLE', 'STATUS_FORMAT'],
+    'program.cpp': ['WON_MESSAGE', 'LOST_MESSAGE'],
+    'console_ansi.h': ['PROMPT', 'PROMPT_IN_KOREAN'],
+}
+# What else the game draws: the bricks, the paddle, the ball, the numbers of
+# the status line.
+GLYPHS = '#=* 0123456789'
 
 
 def game_texts(sources):
@@ -50,13 +57,13 @@ def main():
     hangul = sorted({c for text in game_texts(sources) for c in text if '\uac00' <= c <= '\ud7a3'})
     if not hangul:
         sys.exit('hangul-font.py: no Hangul found in the game texts')
-    ascii_printable = ''.join(chr(c) for c in range(0x20, 0x7f))
+    shown = sorted({c for text in game_texts(sources) for c in text if c.isprintable()} | set(GLYPHS))
     options = subset.Options()
     options.flavor = 'woff2'
     options.name_IDs = []  # every name goes; the family is named anew below
     cut = subset.load_font(str(font), options)
     subsetter = subset.Subsetter(options)
-    subsetter.populate(text=ascii_printable + ''.join(hangul))
+    subsetter.populate(text=''.join(shown))
     subsetter.subset(cut)
     names = cut['name']
     for name_id, value in [(1, NAME), (2, 'Regular'), (4, NAME), (6, NAME)]:
@@ -66,7 +73,7 @@ def main():
     (out / f'{NAME}-OFL.txt').write_text(
         f'{NAME}.woff2 is NanumGothicCoding cut down to the characters the game shows, '
         f'renamed as the licence asks.\n\n' + licence(copyright_file))
-    print(f'{NAME}.woff2: {len(hangul)} Hangul syllables: {"".join(hangul)}')
+    print(f'{NAME}.woff2: {len(shown)} characters, {len(hangul)} of them Hangul: {"".join(shown)}')
 
 
 main()

@@ -24,7 +24,8 @@ const term = new Terminal({
 term.open($('screen'));
 window.bricksTerminal = term;  // where the browser tests read the screen
 
-// What the page is doing: 'loading', 'ready' (waits for the start key),
+// What the page is doing: 'loading' (with the start overlay up already: a
+// key then starts the game once it is loaded), 'ready' (waits for the start key),
 // 'playing', 'paused', 'ended' or 'failed'. played counts the game's sleeps
 // that have returned to it, one a frame.
 const page = { state: 'loading', played: 0 };
@@ -90,7 +91,10 @@ let bricks = null;  // the loaded module, whose main has not run yet
 
 // The key or tap that starts the game or ends a pause; it is not the game's.
 function goOn() {
-  if (page.state === 'ready') {
+  if (page.state === 'loading') {
+    page.startWanted = true;  // the game starts the moment it is loaded
+    overlayText.textContent = 'Starting…';
+  } else if (page.state === 'ready') {
     page.state = 'playing';
     overlay.hidden = true;
     if (!touching) term.focus();
@@ -201,6 +205,7 @@ if (!window.bricksFailed) {
     page.state = 'ready';
     page.readyAt = performance.now();
     showOverlay('bricks: j and l move the paddle. Press a key or tap to start.');
+    if (page.startWanted) goOn();
   }, error => {
     console.error(error);
     fail('The game could not be loaded (bricks.wasm is missing or blocked). ' +
