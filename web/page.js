@@ -211,4 +211,6 @@ if (!window.bricksFailed) {
     fail('The game could not be loaded (bricks.wasm is missing or blocked). ' +
          'Reload the page; if that fails, serve the whole folder again.');
   });
+} else {
+  page.state = 'failed';  // notice.js has said why
 }
