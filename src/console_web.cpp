@@ -44,6 +44,18 @@ EM_ASYNC_JS(void, waitForPageKey, (), {
     Module.bricksKeyArrived = null;
 });
 
+// The browser's timers wake late, and some browsers later than others: the
+// last few milliseconds of a sleep are waited out by messages, which wake
+// at once, so each sleep lasts what it asks and no more.
+EM_ASYNC_JS(void, sleepOnPage, (int milliseconds), {
+    const end = performance.now() + milliseconds;
+    if (milliseconds > 4) await new Promise(resolve => setTimeout(resolve, milliseconds - 4));
+    const channel = new MessageChannel();
+    while (performance.now() < end)
+        await new Promise(resolve => { channel.port1.onmessage = resolve; channel.port2.postMessage(0); });
+    channel.port1.close();
+});
+
 EM_JS(int, pageIsPaused, (), {
     return Module.bricksSlept() ? 1 : 0;
 });
@@ -137,7 +149,7 @@ bool waitForKeyOrWake()
 // on: the game's clock, which is its sleeps, stands still meanwhile.
 void sleep(int milliseconds)
 {
-    emscripten_sleep((unsigned)milliseconds);
+    sleepOnPage(milliseconds);
     if (pageIsPaused()) {
         waitForPageResumed();
         pausedSinceFlush = true;
