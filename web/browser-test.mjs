@@ -11,8 +11,8 @@ import { test, before, after } from 'node:test';
 import { gzipSync } from 'node:zlib';
 import {
   assert, figures, site, launchChromium, openGame, startGame, waitForState, pictures, waitForPicture,
-  rowText, cell, hasField, paddleColumn, lastPicture, violations, overlayText,
-  PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS, TITLE, LOST, PROMPT, GAME_TIMEOUT,
+  rowText, cell, hasField, paddleColumn, lastPicture, overlayText,
+  PADDLE_START, STATUS, TITLE, LOST, PROMPT, GAME_TIMEOUT,
 } from './test-page.mjs';
 import { checkStart } from './page-checks.mjs';
 

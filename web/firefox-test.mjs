@@ -2,13 +2,13 @@
 // checks Chromium's tests make (page-checks.mjs): the start overlay and
 // nothing before the start key, the cue when the keys go elsewhere, the field
 // fitted to phone and desktop screens, the game under the page's strict
-// Content-Security-Policy.
+// Content-Security-Policy, the paddle's buttons tapped on a phone.
 import { test, before, after } from 'node:test';
 import {
   assert, figures, site, recordTerminal, startGame, waitForState, waitForPicture, rowText, paddleColumn, lastPicture, violations, pause,
   STATUS, PADDLE_START, GAME_TIMEOUT,
 } from './test-page.mjs';
-import { checkStart, checkFocusCue, checkFit } from './page-checks.mjs';
+import { checkStart, checkFocusCue, checkFit, checkTouch } from './page-checks.mjs';
 import { launchFirefox, openFirefoxGame, PUPPETEER } from './firefox.mjs';
 
 let browser;
@@ -92,6 +92,28 @@ test('Firefox ESR: the served page plays under its strict Content-Security-Polic
     const reported = await violations(page);
     assert.equal(reported.length, 1, `one violation reported: ${reported}`);
     assert.match(reported[0], /^script-src/);
+  } finally {
+    await page.close();
+  }
+});
+
+// Puppeteer's touch emulation in Firefox gives the phone's size and pixel
+// ratio but no touch device (navigator.maxTouchPoints stays 0); its taps are
+// touch pointer events, which is what the page goes by.
+test('Firefox ESR: on a phone, taps start the game and move the paddle left, stop it and move it right',
+     GAME_TIMEOUT, async () => {
+  const viewport = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
+  const { page } = await openFirefoxGame(browser, { viewport, start: false });
+  try {
+    const seen = await page.evaluate(() => {
+      window.bricksTaps = [];
+      addEventListener('pointerdown', event => window.bricksTaps.push(event.pointerType), true);
+      return `${innerWidth}x${innerHeight} at ${devicePixelRatio}, ${navigator.maxTouchPoints} touch points`;
+    });
+    figures['Firefox ESR phone emulation'] = seen;
+    await checkTouch(page, PUPPETEER);
+    const taps = await page.evaluate(() => window.bricksTaps);
+    assert.deepEqual(taps, ['touch', 'touch', 'touch', 'touch'], 'every tap a touch');
   } finally {
     await page.close();
   }

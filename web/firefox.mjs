@@ -15,6 +15,7 @@ export const launchFirefox = () =>
 export const PUPPETEER = {
   box: async (page, selector) => (await page.$(selector)).boundingBox(),
   visible: async (page, selector) => (await page.$(selector)).isVisible(),
+  button: name => `button[aria-label="${name}"]`,
 };
 
 // Opens the page and waits for its start overlay; with start, presses a key.

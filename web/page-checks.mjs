@@ -105,3 +105,27 @@ export async function checkFit(page, label) {
   assert.equal(fit.text.trimEnd(), STATUS, `${label}: the status line reads right`);
   return fit;
 }
+
+// On a touch-only phone: a tap on the overlay starts the game, no keyboard
+// cue is shown, and the paddle's large buttons, tapped, move it left, stop it
+// and move it right. on.button(name) is the selector of the button so named.
+export async function checkTouch(page, on) {
+  await page.tap('#overlay');
+  await until(page, () => window.bricksPage.state === 'playing');
+  await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
+  assert.equal(await on.visible(page, '#focus-cue'), false, 'no keyboard cue for a touch player');
+  for (const name of ['Left', 'Stop', 'Right']) {
+    const box = await on.box(page, on.button(name));
+    assert.ok(box.width >= 44 && box.height >= 44, `${name} is a large target`);
+  }
+  await page.tap(on.button('Left'));
+  const left = await waitForPicture(page, p => paddleColumn(p) <= PADDLE_START - 3);
+  await page.tap(on.button('Stop'));
+  await pause(150);
+  const stopped = paddleColumn(await lastPicture(page));
+  assert.ok(stopped < PADDLE_START && stopped <= paddleColumn(left));
+  await pause(300);
+  assert.equal(paddleColumn(await lastPicture(page)), stopped, 'the paddle stays where it stopped');
+  await page.tap(on.button('Right'));
+  await waitForPicture(page, p => paddleColumn(p) >= stopped + 3);
+}

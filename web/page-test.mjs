@@ -3,10 +3,10 @@
 // and by mouse, the page's own texts and its announcements.
 import { test, before, after } from 'node:test';
 import {
-  assert, figures, site, launchChromium, openGame, waitForPicture, rowText, paddleColumn, lastPicture,
+  assert, figures, site, launchChromium, openGame, waitForPicture, rowText, paddleColumn,
   overlayText, violations, STATUS, PADDLE_START, GAME_TIMEOUT,
 } from './test-page.mjs';
-import { checkFit, checkFocusCue, terminalFocused } from './page-checks.mjs';
+import { checkFit, checkFocusCue, checkTouch, terminalFocused } from './page-checks.mjs';
 
 let browser;
 before(async () => { browser = await launchChromium(); });
@@ -16,6 +16,7 @@ const cueShown = page => page.locator('#focus-cue').isVisible();
 const PLAYWRIGHT = {
   box: (page, selector) => page.locator(selector).boundingBox(),
   visible: (page, selector) => page.locator(selector).isVisible(),
+  button: name => `role=button[name="${name}"]`,
 };
 
 test('a click elsewhere takes the keys: a cue over the field, the game goes on; a click gives them back',
@@ -66,24 +67,7 @@ test('on a touch-only phone, taps start the game and move the paddle left, stop 
                                              hasTouch: true, deviceScaleFactor: 2 });
   try {
     const { page } = await openGame(browser, { context, start: false });
-    await page.tap('#overlay');
-    await page.waitForFunction(() => window.bricksPage.state === 'playing');
-    await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
-    assert.equal(await page.locator('#focus-cue').isVisible(), false, 'no keyboard cue for a touch player');
-    for (const name of ['Left', 'Stop', 'Right']) {
-      const box = await page.getByRole('button', { name }).boundingBox();
-      assert.ok(box.width >= 44 && box.height >= 44, `${name} is a large target`);
-    }
-    await page.getByRole('button', { name: 'Left' }).tap();
-    const left = await waitForPicture(page, p => paddleColumn(p) <= PADDLE_START - 3);
-    await page.getByRole('button', { name: 'Stop' }).tap();
-    await page.waitForTimeout(150);
-    const stopped = paddleColumn(await lastPicture(page));
-    assert.ok(stopped < PADDLE_START && stopped <= paddleColumn(left));
-    await page.waitForTimeout(300);
-    assert.equal(paddleColumn(await lastPicture(page)), stopped, 'the paddle stays where it stopped');
-    await page.getByRole('button', { name: 'Right' }).tap();
-    await waitForPicture(page, p => paddleColumn(p) >= stopped + 3);
+    await checkTouch(page, PLAYWRIGHT);
   } finally {
     await context.close();
   }
