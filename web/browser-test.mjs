@@ -11,9 +11,10 @@ import { test, before, after } from 'node:test';
 import { gzipSync } from 'node:zlib';
 import {
   assert, figures, site, launchChromium, openGame, startGame, waitForState, pictures, waitForPicture,
-  rowText, cell, hasField, paddleColumn, lastPicture, violations, overlayText,
-  PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS, TITLE, LOST, PROMPT, GAME_TIMEOUT,
+  rowText, cell, hasField, paddleColumn, lastPicture, overlayText,
+  PADDLE_START, STATUS, TITLE, LOST, PROMPT, GAME_TIMEOUT,
 } from './test-page.mjs';
+import { checkStart } from './page-checks.mjs';
 
 const SCREENSHOT = process.env.BRICKS_SCREENSHOT || '';
 const PAGE_FILES = ['index.html', 'page.js', 'fit.js', 'notice.js', 'page.css', 'favicon.svg',
@@ -23,41 +24,11 @@ let browser;
 before(async () => { browser = await launchChromium(); });
 after(async () => { await browser?.close(); });
 
-test('the field, the title and the status line, the ball at its launch cell and moving', GAME_TIMEOUT,
-     async () => {
+test('the start overlay and nothing before the start key; the field, the title and the status line, the ball ' +
+     'at its launch cell and moving', GAME_TIMEOUT, async () => {
   const { page, requests } = await openGame(browser, { start: false });
   try {
-    const [shown, ready] = await page.evaluate(() => [
-      performance.getEntriesByName('first-contentful-paint')[0]?.startTime,  // the overlay is in the first paint
-      window.bricksPage.readyAt]);
-    assert.ok(shown !== undefined && shown <= ready, 'the start overlay is painted before the game is loaded');
-    figures['start overlay shown (the first paint), from the start of navigation'] = `${shown.toFixed(0)} ms`;
-    figures['game loaded, from the start of navigation'] = `${ready.toFixed(0)} ms`;
-    const startKey = await page.evaluate(() => performance.now());
-    await startGame(page);
-    const first = await waitForPicture(page, hasField);
-    for (const y of FIELD_ROWS) {
-      assert.equal(rowText(first, y), ' ' + '#'.repeat(76) + '   ', `bricks on row ${y}`);
-    }
-    assert.equal(rowText(first, PADDLE_ROW),
-                 ' '.repeat(PADDLE_START - 1) + '='.repeat(13) + ' '.repeat(80 - PADDLE_START - 12));
-    assert.equal(cell(first, 20, 10), '*', 'the ball is drawn first at (20, 10)');
-
-    const moved = await waitForPicture(page, p => cell(p, 22, 11) === '*');
-    assert.equal(cell(moved, 20, 10), ' ', 'the ball has left its launch cell');
-    assert.equal(rowText(moved, 25).trimEnd(), STATUS);
-    assert.ok(rowText(moved, 1).startsWith(TITLE), `title on row 1: ${rowText(moved, 1)}`);
-
-    const focused = await page.evaluate(() => document.activeElement?.closest('#screen') !== null);
-    assert.ok(focused, 'the terminal has the keyboard focus once the game starts');
-    const origin = new URL(site.url).origin;
-    assert.deepEqual(requests.filter(url => !url.startsWith(origin)), [],
-                     'nothing is fetched from elsewhere');
-    assert.deepEqual(await violations(page), [], 'no Content-Security-Policy violation');
-
-    const times = await page.evaluate(() => window.bricksRecord);
-    const firstShown = times.renders.find(t => t >= first.time);
-    figures['first picture on screen after the start key'] = `${(firstShown - startKey).toFixed(0)} ms`;
+    await checkStart(page, requests, 'Chromium');
   } finally {
     await page.close();
   }

@@ -3,72 +3,31 @@
 // and by mouse, the page's own texts and its announcements.
 import { test, before, after } from 'node:test';
 import {
-  assert, figures, site, launchChromium, openGame, waitForPicture, rowText, paddleColumn, lastPicture,
+  assert, figures, site, launchChromium, openGame, waitForPicture, rowText, paddleColumn,
   overlayText, violations, STATUS, PADDLE_START, GAME_TIMEOUT,
 } from './test-page.mjs';
+import { checkFit, checkFocusCue, checkTouch, terminalFocused } from './page-checks.mjs';
 
 let browser;
 before(async () => { browser = await launchChromium(); });
 after(async () => { await browser?.close(); });
 
-const played = page => page.evaluate(() => window.bricksPage.played);
 const cueShown = page => page.locator('#focus-cue').isVisible();
-const terminalFocused = page => page.evaluate(() => document.activeElement === window.bricksTerminal.textarea);
+const PLAYWRIGHT = {
+  box: (page, selector) => page.locator(selector).boundingBox(),
+  visible: (page, selector) => page.locator(selector).isVisible(),
+  button: name => `role=button[name="${name}"]`,
+};
 
 test('a click elsewhere takes the keys: a cue over the field, the game goes on; a click gives them back',
      GAME_TIMEOUT, async () => {
   const { page } = await openGame(browser);
   try {
-    await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
-    assert.equal(await cueShown(page), false, 'no cue while the terminal has the keys');
-    await page.click('#rules h2');
-    assert.equal(await terminalFocused(page), false);
-    assert.equal(await cueShown(page), true, 'the cue is shown');
-    const stage = await page.locator('#stage').boundingBox();
-    const cue = await page.locator('#focus-cue p').boundingBox();
-    assert.ok(cue.y >= stage.y && cue.y + cue.height <= stage.y + stage.height, 'the cue is over the field');
-    const before = await played(page);
-    await page.keyboard.press('l');  // goes nowhere
-    await page.waitForTimeout(400);
-    assert.ok(await played(page) > before + 4, 'the game goes on meanwhile');
-    assert.equal(paddleColumn(await lastPicture(page)), PADDLE_START, 'the key did not reach the game');
-
-    await page.click('#rules h2');
-    assert.equal(await terminalFocused(page), true, 'the click gave the keys back');
-    assert.equal(await cueShown(page), false);
-    await page.keyboard.press('l');
-    await waitForPicture(page, p => paddleColumn(p) > PADDLE_START);
+    await checkFocusCue(page, PLAYWRIGHT);
   } finally {
     await page.close();
   }
 });
-
-// The whole 25-row screen inside the viewport and centred across it, the
-// status line's text within the screen's width.
-async function checkFit(page, label) {
-  await page.waitForFunction(s => document.querySelectorAll('.xterm-rows > div')[24]?.textContent.trimEnd() === s,
-                             STATUS);  // drawn on screen, not only in the terminal's buffer
-  const fit = await page.evaluate(() => {
-    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
-    const rows = [...document.querySelectorAll('.xterm-rows > div')];
-    const range = document.createRange();
-    range.selectNodeContents(rows[24]);
-    const status = range.getBoundingClientRect();
-    return { screen: screen.toJSON(), status: status.toJSON(), text: rows[24].textContent, rows: rows.length,
-             width: document.documentElement.clientWidth, height: innerHeight,
-             font: window.bricksTerminal.options.fontSize };
-  });
-  const { screen, status } = fit;
-  assert.equal(fit.rows, 25, label);
-  assert.ok(screen.left >= 0 && screen.top >= 0, `${label}: screen at ${screen.left}, ${screen.top}`);
-  assert.ok(screen.right <= fit.width && screen.bottom <= fit.height,
-            `${label}: screen to ${screen.right}, ${screen.bottom} in ${fit.width}x${fit.height}`);
-  assert.ok(Math.abs(screen.left - (fit.width - screen.right)) <= 2, `${label}: centred`);
-  assert.ok(status.bottom <= fit.height && status.right <= screen.right + 1 && status.left >= screen.left,
-            `${label}: the status line within the screen`);
-  assert.equal(fit.text.trimEnd(), STATUS, `${label}: the status line reads right`);
-  return fit;
-}
 
 // BRICKS_SHOTS (optional): a folder for a picture of the page at a desktop and a phone size.
 const SHOTS = process.env.BRICKS_SHOTS || '';
@@ -108,24 +67,7 @@ test('on a touch-only phone, taps start the game and move the paddle left, stop 
                                              hasTouch: true, deviceScaleFactor: 2 });
   try {
     const { page } = await openGame(browser, { context, start: false });
-    await page.tap('#overlay');
-    await page.waitForFunction(() => window.bricksPage.state === 'playing');
-    await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
-    assert.equal(await page.locator('#focus-cue').isVisible(), false, 'no keyboard cue for a touch player');
-    for (const name of ['Left', 'Stop', 'Right']) {
-      const box = await page.getByRole('button', { name }).boundingBox();
-      assert.ok(box.width >= 44 && box.height >= 44, `${name} is a large target`);
-    }
-    await page.getByRole('button', { name: 'Left' }).tap();
-    const left = await waitForPicture(page, p => paddleColumn(p) <= PADDLE_START - 3);
-    await page.getByRole('button', { name: 'Stop' }).tap();
-    await page.waitForTimeout(150);
-    const stopped = paddleColumn(await lastPicture(page));
-    assert.ok(stopped < PADDLE_START && stopped <= paddleColumn(left));
-    await page.waitForTimeout(300);
-    assert.equal(paddleColumn(await lastPicture(page)), stopped, 'the paddle stays where it stopped');
-    await page.getByRole('button', { name: 'Right' }).tap();
-    await waitForPicture(page, p => paddleColumn(p) >= stopped + 3);
+    await checkTouch(page, PLAYWRIGHT);
   } finally {
     await context.close();
   }

@@ -85,7 +85,7 @@ export async function openGame(browser, { viewport = { width: 860, height: 520 }
 
 export const state = page => page.evaluate(() => window.bricksPage?.state);
 export async function waitForState(page, wanted, timeout = 5000) {
-  await page.waitForFunction(s => window.bricksPage?.state === s, wanted, { timeout });
+  await until(page, s => window.bricksPage?.state === s, wanted, timeout);
 }
 
 export async function startGame(page) {
@@ -109,7 +109,19 @@ export async function waitForPicture(page, test, { timeout = 3000, since = 0 } =
     const found = all.slice(since).find(test);
     if (found) return found;
     if (Date.now() > deadline) throw new Error('the terminal never showed the picture looked for');
-    await page.waitForTimeout(20);
+    await pause(20);
+  }
+}
+
+export const pause = ms => new Promise(resolve => setTimeout(resolve, ms));
+
+// Waits until fn(arg), run in the page, is true; page.evaluate is the same in
+// playwright and puppeteer, their waitForFunction's arguments are not.
+export async function until(page, fn, arg, timeout = 5000) {
+  const deadline = Date.now() + timeout;
+  while (!await page.evaluate(fn, arg)) {
+    if (Date.now() > deadline) throw new Error(`never true: ${fn}`);
+    await pause(20);
   }
 }
 
