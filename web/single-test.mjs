@@ -1,8 +1,11 @@
 // bricks.html, the page in one file, opened from file:// in Chromium and in
-// Firefox ESR, alone in a folder: it asks for nothing but itself, loads its own Korean font and
-// plays: the start overlay, the field, the status line, the paddle on a key.
+// Firefox ESR, alone in a folder, with the system's Korean fonts hidden from
+// the browser: it asks for nothing but itself, loads its own Korean font and
+// plays: the start overlay, the field, the Korean title, the status line, the
+// paddle on a key.
 import { test, after } from 'node:test';
-import { copyFileSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -17,10 +20,23 @@ copyFileSync(resolve(PAGE_DIR, 'bricks.html'), join(alone, 'bricks.html'));
 const fileUrl = pathToFileURL(join(alone, 'bricks.html')).href;
 const bytes = readFileSync(join(alone, 'bricks.html'));
 figures['bricks.html'] = `${(bytes.length / 1000).toFixed(1)} kB, gzip -9 ${(gzipSync(bytes, { level: 9 }).length / 1000).toFixed(1)} kB`;
+// Fonts for the browsers without a Korean one: DejaVu alone.
+const fontConfig = join(alone, 'fonts.conf');
+writeFileSync(fontConfig, `<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig><dir>/usr/share/fonts/truetype/dejavu</dir><cachedir>${join(alone, 'font-cache')}</cachedir></fontconfig>
+`);
+const env = { ...process.env, FONTCONFIG_FILE: fontConfig };
+const koreanFonts = environment => execFileSync('fc-list', [':lang=ko', 'family'], { env: environment }).toString().trim();
 const BROWSERS = [
-  ['Chromium', () => puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'] })],
-  ['Firefox ESR', () => puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true })],
+  ['Chromium', () => puppeteer.launch({ executablePath: CHROMIUM, headless: true, args: ['--no-sandbox'], env })],
+  ['Firefox ESR', () => puppeteer.launch({ browser: 'firefox', executablePath: FIREFOX, headless: true, env })],
 ];
+
+test('the browsers are given no Korean font of the system\'s', () => {
+  assert.notEqual(koreanFonts(process.env), '', 'this machine has Korean fonts to hide (fonts-nanum)');
+  assert.equal(koreanFonts(env), '', 'none is left with the fonts given to the browsers');
+});
 const open = [];
 after(async () => {
   for (const browser of open) await browser.close();
