@@ -15,12 +15,6 @@ int cursorSent = -1;  // the visibility the terminal was last sent: 0, 1, or -1 
 
 char output[ansi::MAX_FLUSH];
 
-void append(const char *bytes, size_t length, size_t &at)
-{
-    std::memcpy(output + at, bytes, length);
-    at += length;
-}
-
 // The terminal's picture is lost: the next flush paints it whole, the cursor too.
 void forgetTerminal()
 {
@@ -33,10 +27,9 @@ void sendPicture()
 {
     size_t length = 0;
     if (cursorSent != (int)cursorVisible) {
-        if (cursorVisible)
-            append(ansi::SHOW_CURSOR, sizeof ansi::SHOW_CURSOR - 1, length);
-        else
-            append(ansi::HIDE_CURSOR, sizeof ansi::HIDE_CURSOR - 1, length);
+        const char *sequence = cursorVisible ? ansi::SHOW_CURSOR : ansi::HIDE_CURSOR;
+        length = std::strlen(sequence);
+        std::memcpy(output, sequence, length);
         cursorSent = (int)cursorVisible;
     }
     length += screen::update(output + length);
