@@ -16,9 +16,8 @@ from fontTools import subset
 NAME = 'BricksHangul'
 # The game's Korean texts: CP949 byte escapes in these constants.
 TEXTS = {
-    'game.cpp': ['TITLE', 'STATUS_FORMAT'],
-    'program.cpp': ['WON_MESSAGE', 'LOST_MESSAGE'],
-    'console_ansi.h': ['PROMPT', 'PROMPT_IN_KOREAN'],
+    'game/texts.h': ['TITLE', 'STATUS_FORMAT', 'WON_MESSAGE', 'LOST_MESSAGE'],
+    'console/kit/prompt.h': ['IN_ENGLISH', 'IN_KOREAN'],
 }
 # What else the game draws: the bricks, the paddle, the ball, the numbers of
 # the status line.

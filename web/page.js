@@ -1,6 +1,6 @@
 // The page around the game: the terminal, the overlays that start and pause
 // it, the cue when the keyboard goes elsewhere, the paddle's buttons and the
-// announcements of the status line. The game's side is src/console_web.cpp.
+// announcements of the status line. The game's side is src/ansi/web/web_terminal.cpp.
 import { Terminal } from './xterm.js';
 import createBricks from './bricks.js';
 import { fitTerminal, keepFitted } from './fit.js';
@@ -59,6 +59,10 @@ const game = {
   bricksKeyArrived: null,
   bricksShow(bytes) {
     term.write(decoder.decode(bytes), announce);
+  },
+  // The closing screen is up; bytes: its message, in CP949.
+  bricksClosing(bytes) {
+    page.closing = decoder.decode(bytes);
   },
   bricksEnded() {
     page.state = 'ended';

@@ -22,7 +22,7 @@ void setUpPaddle(Paddle &paddle)
     std::memset(paddle.bar, '=', BAR_LENGTH);
     std::memset(paddle.eraser, ' ', BAR_LENGTH);
     paddle.barLen = (int)std::strlen(paddle.bar);
-    paddle.padX = 40 - paddle.barLen / 2;
+    paddle.padX = PADDLE_START_COLUMN;
     paddle.padY = PADDLE_ROW;
     paddle.oldPadX = paddle.padX;
     paddle.oldPadY = paddle.padY;

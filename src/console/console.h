@@ -1,19 +1,19 @@
 // The console: the only code that touches the platform. The game draws and
-// reads keys through these routines alone. Each platform provides all of them:
+// reads keys through these routines alone. Each console provides all of them,
+// one folder each under src/:
 //
-//   console_ansi.cpp     on a terminal that takes ANSI control sequences, with
-//                        the screen record (screen.cpp), the key queue
-//                        (key_queue.cpp) and a terminal of:
-//     console_posix.cpp    a POSIX terminal (termios; console_posix_modes.cpp
-//                          for its modes and signals, charset.cpp for its
-//                          character set)
-//     console_web.cpp      the page's terminal, xterm.js, in a browser
-//   console_windows.cpp  the Windows console (kernel32 and the C runtime), on
-//                        screen buffers of the game's own
-//                        (console_windows_buffers.cpp)
+//   ansi/            on a terminal that takes ANSI control sequences, with
+//                    the screen record; one of the terminals beneath it:
+//     ansi/posix/      a POSIX terminal (termios, signals, character sets)
+//     ansi/web/        the page's terminal, xterm.js, in a browser
+//   windows/         the Windows console (kernel32 and the C runtime), on
+//                    screen buffers of the game's own
 //   tests/support/fake_console.cpp
-//                        the tests' console: a cell screen, scripted keys and
-//                        a virtual clock
+//                    the tests' console: a cell screen, scripted keys and
+//                    a virtual clock
+//
+// What every console shares (the key queue, the size notice, the prompt) is
+// in console/kit/.
 //
 // Coordinates are 1-based screen columns and rows; the screen is 80 columns
 // by 25 rows.

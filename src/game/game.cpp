@@ -1,5 +1,6 @@
 // The game loop: launch, frames, the ball's flight, the title and status lines.
 #include "bricks.h"
+#include "texts.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -9,17 +10,12 @@ namespace {
 
 constexpr int STATUS_ROW = MAP_BOTTOM + 1;
 
-// "  벽돌깨기 게임  " in CP949, and in English for a console without Korean.
-constexpr char TITLE[] = "  \xBA\xAE\xB5\xB9\xB1\xFA\xB1\xE2 \xB0\xD4\xC0\xD3  ";
-constexpr char TITLE_IN_ENGLISH[] = "  Brick Breaker  ";
-constexpr char STATUS_FORMAT[] = "LifePoint = %d    Score = %d    //47102953 Quorvane";
-
 void drawTitleAndStatus(int lives, int score)
 {
     char status[96];
-    std::snprintf(status, sizeof status, STATUS_FORMAT, lives, score);
+    std::snprintf(status, sizeof status, texts::STATUS_FORMAT, lives, score);
     moveCursor(1, 1);
-    writeText(canShowKorean() ? TITLE : TITLE_IN_ENGLISH);
+    writeText(canShowKorean() ? texts::TITLE : texts::TITLE_IN_ENGLISH);
     moveCursor(1, STATUS_ROW);
     writeText(status);
 }

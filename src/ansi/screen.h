@@ -1,18 +1,19 @@
 // The screen record of a terminal-like console: the picture the program has
 // drawn on the 80x25 screen, what the terminal shows now, and the bytes (ANSI
 // control sequences and text) that bring the terminal from one to the other.
-// Free of any platform: the POSIX and the browser console layers both use it.
+// Free of any platform: the ANSI console keeps it for whichever terminal it
+// draws on.
 #pragma once
+
+#include "terminal.h"
 
 #include <cstddef>
 
 namespace screen {
 
-// Turns one CP949 character (one byte, or a lead and a trail byte) into the
-// bytes the terminal takes; returns how many it stored in out (0 when it
-// cannot), and sets width to the columns the terminal gives the character.
-// Without an encoder the bytes go out as they are, a pair two columns wide.
-using Encoder = size_t (*)(const char *character, size_t length, char *out, size_t room, int &width);
+// The terminal's encoder (terminal.h). Without one the bytes go out as they
+// are, a pair two columns wide.
+using Encoder = terminal::Encoder;
 
 // The most bytes one update can produce: every cell of a full repaint, each
 // with its own cursor move.

@@ -3,6 +3,7 @@
 #include "screen.h"
 
 #include "console.h"
+#include "sequences.h"
 
 #include <cstdio>
 #include <cstring>
@@ -268,7 +269,7 @@ size_t update(char *out)
     sent = out;
     sentLength = 0;
     if (clearWanted) {
-        append("\x1b[H\x1b[2J", 7);
+        append(sequence::HOME_AND_CLEAR, sizeof sequence::HOME_AND_CLEAR - 1);
         blankAll(shown);
         markAllDrawnOn();
         terminalX = terminalY = 1;

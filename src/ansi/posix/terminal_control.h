@@ -1,14 +1,12 @@
-// The POSIX terminal's modes, signals and job control (console_posix_modes.cpp),
-// for the rest of the POSIX console (console_posix.cpp). Every routine here is
-// async-signal-safe.
+// Who holds the POSIX terminal (terminal_control.cpp): raw mode and the
+// alternate screen taken and given back through every signal and job-control
+// stop, for the rest of the POSIX terminal (posix_terminal.cpp). Every
+// routine here is async-signal-safe.
 #pragma once
 
 #include <cstddef>
 
-namespace modes {
-
-constexpr char ENTER_ALTERNATE_SCREEN[] = "\x1b[?1049h";
-constexpr char LEAVE_ALTERNATE_SCREEN[] = "\x1b[?1049l";
+namespace control {
 
 // Installs the handlers: every ending signal puts the terminal back first;
 // Ctrl-Z gives it back and takes it again on return; a resize asks for a repaint.
@@ -34,4 +32,4 @@ bool takeSizeUnsure();
 // terminal left non-blocking by another program, so no byte is lost.
 void writeAll(const char *bytes, size_t length);
 
-}  // namespace modes
+}  // namespace control

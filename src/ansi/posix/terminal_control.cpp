@@ -9,9 +9,9 @@
 // as it was; Ctrl-Z gives it back while the game is stopped and takes it again
 // on return. As a job it takes the terminal only in the foreground: started
 // with & or continued with bg it stops until fg.
-#include "console_posix_modes.h"
+#include "terminal_control.h"
 
-#include "console_ansi.h"
+#include "sequences.h"
 
 #include <cerrno>
 #include <csignal>
@@ -20,7 +20,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace modes {
+namespace control {
 
 namespace {
 
@@ -134,7 +134,7 @@ void restoreTerminal(bool endingBySignal)
     holdSignals(previous);
     if (terminalTaken && inForeground()) {
         if (endingBySignal) tcflush(STDOUT_FILENO, TCOFLUSH);
-        writeBoth(ansi::SHOW_CURSOR, LEAVE_ALTERNATE_SCREEN, endingBySignal);
+        writeBoth(sequence::SHOW_CURSOR, sequence::LEAVE_ALTERNATE_SCREEN, endingBySignal);
         if (endingBySignal) {
             tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);  // TCSAFLUSH would wait for the output to drain
             tcflush(STDIN_FILENO, TCIFLUSH);
@@ -202,7 +202,8 @@ bool enterRawMode(bool atStart)
     termios raw = rawMode(savedTermios);
     tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
     if (!atStart)
-        writeBoth(ENTER_ALTERNATE_SCREEN, ansi::HIDE_CURSOR, false);  // hidden until the repaint says otherwise
+        writeBoth(sequence::ENTER_ALTERNATE_SCREEN, sequence::HIDE_CURSOR,
+                  false);  // hidden until the repaint says otherwise
     terminalTaken = 1;
     consoleOpen = 1;  // in the same held moment, so a Ctrl-Z straight after start is handled as in play
     releaseSignals(previous);
@@ -350,4 +351,4 @@ void writeAll(const char *bytes, size_t length)
     writeOut(bytes, length, false);
 }
 
-}  // namespace modes
+}  // namespace control

@@ -1,8 +1,9 @@
 // The Windows console's screen buffers: the game's own, the player's put back
 // at the end, and the size notice's.
-#include "console_windows_buffers.h"
+#include "screen_buffers.h"
 
 #include "console.h"
+#include "size_notice.h"
 
 #include <conio.h>
 #include <cstdint>
@@ -104,13 +105,10 @@ void showNotice(Room room, bool makeActive)
         COORD largest = GetLargestConsoleWindowSize(noticeBuffer);
         shapeBuffer(noticeBuffer, largest.Y > 0 && largest.Y < SCREEN_ROWS ? largest.Y : (SHORT)SCREEN_ROWS);
     }
-    char lines[3][SCREEN_COLUMNS + 1];
-    std::snprintf(lines[0], sizeof lines[0], "bricks needs a terminal of at least %d columns by %d rows.",
-                  SCREEN_COLUMNS, SCREEN_ROWS);
-    std::snprintf(lines[1], sizeof lines[1], "This one is %d columns by %d rows.", room.columns, room.rows);
-    std::snprintf(lines[2], sizeof lines[2], "Make it larger to play, or press q to leave.");
+    notice::Line lines[notice::LINES];
+    notice::sizeNotice("console window", room.columns, room.rows, lines);
     DWORD written = 0;
-    for (SHORT y = 0; y < 3; y++) {
+    for (SHORT y = 0; y < notice::LINES; y++) {
         COORD start = {0, y};
         WriteConsoleOutputCharacterA(noticeBuffer, lines[y], (DWORD)std::strlen(lines[y]), start, &written);
         start.X = (SHORT)std::strlen(lines[y]);  // the rest of the row blank, as the text may have been longer

@@ -1,9 +1,12 @@
 // The console on an ANSI terminal: the program draws into the screen record;
 // before every sleep and every wait for a key, what changed goes to the
 // terminal in one write, the cursor's visibility with it.
-#include "console_ansi.h"
-
 #include "console.h"
+#include "key_queue.h"
+#include "prompt.h"
+#include "screen.h"
+#include "sequences.h"
+#include "terminal.h"
 
 #include <cstring>
 
@@ -13,7 +16,11 @@ bool consoleOpen = false;
 bool cursorVisible = true;
 int cursorSent = -1;  // the visibility the terminal was last sent: 0, 1, or -1 for none yet
 
-char output[ansi::MAX_FLUSH];
+// Ctrl-L: the picture is painted again; still a key to the game.
+constexpr int REPAINT_KEY = 0x0C;
+
+static_assert(sizeof sequence::HIDE_CURSOR + screen::MAX_UPDATE <= terminal::MOST_SENT, "one flush is one send");
+char output[terminal::MOST_SENT];
 
 // The terminal's picture is lost: the next flush paints it whole, the cursor too.
 void forgetTerminal()
@@ -27,9 +34,9 @@ void sendPicture()
 {
     size_t length = 0;
     if (cursorSent != (int)cursorVisible) {
-        const char *sequence = cursorVisible ? ansi::SHOW_CURSOR : ansi::HIDE_CURSOR;
-        length = std::strlen(sequence);
-        std::memcpy(output, sequence, length);
+        const char *cursor = cursorVisible ? sequence::SHOW_CURSOR : sequence::HIDE_CURSOR;
+        length = std::strlen(cursor);
+        std::memcpy(output, cursor, length);
         cursorSent = (int)cursorVisible;
     }
     length += screen::update(output + length);
@@ -44,6 +51,31 @@ bool flush()
     if (terminal::pictureLost()) forgetTerminal();
     sendPicture();
     return true;
+}
+
+// Whatever the player has typed joins the key queue.
+void takeTypedKeys()
+{
+    char bytes[256];
+    size_t length;
+    while ((length = terminal::readTyped(bytes, sizeof bytes)) > 0)
+        for (size_t i = 0; i < length; i++) keys::arrive((unsigned char)bytes[i]);
+}
+
+// The closing screen's first row as the game wrote it, for the terminal.
+void tellClosing()
+{
+    char message[SCREEN_COLUMNS * 2 + 1] = "";
+    size_t length = 0;
+    for (int x = 1; x <= SCREEN_COLUMNS; x++) {
+        const char *cell = screen::pictureAt(x, 1);
+        size_t size = std::strlen(cell);
+        std::memcpy(message + length, cell, size);
+        length += size;
+    }
+    while (length > 0 && message[length - 1] == ' ') length--;
+    message[length] = '\0';
+    terminal::showClosing(message);
 }
 
 }  // namespace
@@ -98,15 +130,6 @@ void writeText(const char *text)
     screen::writeText(text);
 }
 
-// Whatever the player has typed joins the key queue.
-void takeTypedKeys()
-{
-    char bytes[256];
-    size_t length;
-    while ((length = terminal::readTyped(bytes, sizeof bytes)) > 0)
-        for (size_t i = 0; i < length; i++) keys::arrive((unsigned char)bytes[i]);
-}
-
 bool keyWaiting()
 {
     takeTypedKeys();
@@ -119,7 +142,7 @@ int readKey()
     takeTypedKeys();
     if (!keys::waiting()) return 0;
     int key = keys::take();
-    if (key == ansi::REPAINT_KEY) forgetTerminal();
+    if (key == REPAINT_KEY) forgetTerminal();
     return key;
 }
 
@@ -133,14 +156,16 @@ bool sleepFor(int milliseconds)
 // Keys typed during play are thrown away before the prompt shows; any key
 // after it ends the wait. The closing screen is painted again whenever the
 // terminal lost it meanwhile. The prompt's line is ended once the key is in,
-// for a terminal that keeps what the game showed.
+// for a terminal that keeps what the game showed. The terminal is told of
+// the closing screen first, with the message the game wrote there.
 bool waitForKey()
 {
     terminal::dropTypedKeys();
     keys::clear();
-    writeText(terminal::playerReadsKorean() && terminal::canShowKorean() ? ansi::PROMPT_IN_KOREAN : ansi::PROMPT);
+    tellClosing();
+    writeText(terminal::playerReadsKorean() && terminal::canShowKorean() ? prompt::IN_KOREAN : prompt::IN_ENGLISH);
     if (!flush()) return false;
-    while (!terminal::waitForKeyOrWake())
+    while (!terminal::waitForKeyOrRepaint())
         if (!flush()) return false;
     readKey();
     terminal::send("\r\n", 2);

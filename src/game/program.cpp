@@ -1,6 +1,7 @@
 // Program flow: the command line answered, or one game on a prepared console,
 // then the closing screen.
 #include "bricks.h"
+#include "texts.h"
 
 #include <cstring>
 
@@ -23,13 +24,6 @@ constexpr char USAGE[] =
     "\n"
     "See bricks(6).\n";
 
-// "게임에서 승리했습니다\n" and "게임에서 패배했습니다\n" in CP949.
-constexpr char WON_MESSAGE[] = "\xB0\xD4\xC0\xD3\xBF\xA1\xBC\xAD \xBD\xC2\xB8\xAE\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9\n";
-constexpr char LOST_MESSAGE[] = "\xB0\xD4\xC0\xD3\xBF\xA1\xBC\xAD \xC6\xD0\xB9\xE8\xC7\xDF\xBD\xC0\xB4\xCF\xB4\xD9\n";
-// The same in English, for a console without Korean.
-constexpr char WON_IN_ENGLISH[] = "You won the game.\n";
-constexpr char LOST_IN_ENGLISH[] = "You lost the game.\n";
-
 bool isHelp(const char *word)
 {
     return std::strcmp(word, "--help") == 0 || std::strcmp(word, "-h") == 0;
@@ -44,8 +38,8 @@ bool isVersion(const char *word)
 
 const char *closingMessage(GameResult outcome)
 {
-    if (!canShowKorean()) return outcome == 'w' ? WON_IN_ENGLISH : LOST_IN_ENGLISH;
-    return outcome == 'w' ? WON_MESSAGE : LOST_MESSAGE;
+    if (!canShowKorean()) return outcome == 'w' ? texts::WON_IN_ENGLISH : texts::LOST_IN_ENGLISH;
+    return outcome == 'w' ? texts::WON_MESSAGE : texts::LOST_MESSAGE;
 }
 
 int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err)

@@ -1,12 +1,15 @@
 // The terminal under the ANSI console on POSIX: the keyboard read through
 // termios, the output in one write per flush, the Korean texts in the
 // terminal's character set, and a pause while the terminal is too small.
-// Its modes, signals and job control are in console_posix_modes.cpp.
+// Who holds the terminal, through signals and job control, is in
+// terminal_control.cpp.
 #include "charset.h"
-#include "console_ansi.h"
-#include "console_posix_modes.h"
+#include "terminal_control.h"
 
 #include "console.h"
+#include "sequences.h"
+#include "size_notice.h"
+#include "terminal.h"
 
 #include <cerrno>
 #include <clocale>
@@ -47,7 +50,7 @@ void openWakePipe()
         fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         fcntl(fd, F_SETFD, FD_CLOEXEC);
     }
-    modes::wakeOnRepaint(wakePipe[1]);
+    control::wakeOnRepaint(wakePipe[1]);
 }
 
 void drainWakePipe()
@@ -75,7 +78,7 @@ bool keyReady(bool wait)
 }
 
 // Waits for a key, a resize or a return from suspension; true when a key is waiting.
-bool waitForKeyOrWakeUp()
+bool waitForKeyOrRepaint()
 {
     bool key = keyReady(true);
     drainWakePipe();
@@ -86,12 +89,12 @@ bool waitForKeyOrWakeUp()
 // The terminal's own sequences (entering the alternate screen, the size
 // notice) wait here for the next flush, which goes out with them in one write.
 
-char output[ansi::MAX_FLUSH + 4096];
+char output[terminal::MOST_SENT + 4096];
 size_t outputLength = 0;
 
 void sendOutput()
 {
-    modes::writeAll(output, outputLength);  // a terminal that is gone shows nothing more
+    control::writeAll(output, outputLength);  // a terminal that is gone shows nothing more
     outputLength = 0;
 }
 
@@ -122,16 +125,17 @@ bool largeEnough(int columns, int rows)
     return columns >= SCREEN_COLUMNS && rows >= SCREEN_ROWS;
 }
 
+// The notice on a blank screen, a line a row, the cursor hidden.
 void showSizeNotice(int columns, int rows)
 {
-    char notice[256];
-    int length = std::snprintf(notice, sizeof notice,
-                               "\x1b[H\x1b[2J%s"
-                               "bricks needs a terminal of at least %d columns by %d rows.\r\n"
-                               "This one is %d columns by %d rows.\r\n"
-                               "Make it larger to play, or press q to leave.",
-                               ansi::HIDE_CURSOR, SCREEN_COLUMNS, SCREEN_ROWS, columns, rows);
-    queue(notice, (size_t)length);
+    notice::Line lines[notice::LINES];
+    notice::sizeNotice("terminal", columns, rows, lines);
+    queue(sequence::HOME_AND_CLEAR, sizeof sequence::HOME_AND_CLEAR - 1);
+    queue(sequence::HIDE_CURSOR, sizeof sequence::HIDE_CURSOR - 1);
+    for (int i = 0; i < notice::LINES; i++) {
+        if (i > 0) queue("\r\n", 2);
+        queue(lines[i], std::strlen(lines[i]));
+    }
     sendOutput();
 }
 
@@ -145,13 +149,13 @@ bool waitForRoom()
     if (largeEnough(columns, rows)) return true;
     showSizeNotice(columns, rows);
     for (;;) {
-        if (waitForKeyOrWakeUp()) {
+        if (waitForKeyOrRepaint()) {
             unsigned char key = 0;
             ssize_t n = read(STDIN_FILENO, &key, 1);
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) return false;  // the terminal is gone
             if (n > 0 && (key == 'q' || key == 'Q')) return false;
         }
-        if (!modes::takeRepaintRequest()) continue;
+        if (!control::takeRepaintRequest()) continue;
         terminalSize(columns, rows);
         if (largeEnough(columns, rows)) return true;
         showSizeNotice(columns, rows);
@@ -205,25 +209,25 @@ bool open()
     if (!exitHookSet) std::atexit(closeConsole);
     exitHookSet = true;
     openWakePipe();
-    modes::installHandlers();
-    if (!modes::takeTerminal()) {
+    control::installHandlers();
+    if (!control::takeTerminal()) {
         std::fprintf(stderr, "bricks: the terminal belongs to another job: start bricks in the foreground\n");
         return false;
     }
-    queue(modes::ENTER_ALTERNATE_SCREEN, sizeof modes::ENTER_ALTERNATE_SCREEN - 1);  // with the first picture
+    queue(sequence::ENTER_ALTERNATE_SCREEN, sizeof sequence::ENTER_ALTERNATE_SCREEN - 1);  // with the first picture
     if (!waitForRoom()) {
         sendOutput();
-        modes::releaseTerminal();
+        control::releaseTerminal();
         return false;
     }
-    modes::takeRepaintRequest();  // the first picture is painted whole in any case
+    control::takeRepaintRequest();  // the first picture is painted whole in any case
     return true;
 }
 
 // CP949 characters are converted to the terminal's character set. A
 // character set that iconv does not know, or one without Hangul, gets the
 // game's texts in English.
-screen::Encoder encoder()
+Encoder encoder()
 {
     return converted ? charset::encode : nullptr;
 }
@@ -240,7 +244,7 @@ bool playerReadsKorean()
 
 void close()
 {
-    modes::releaseTerminal();
+    control::releaseTerminal();
 }
 
 // A terminal made too small pauses the game behind the size notice: no frame
@@ -250,7 +254,7 @@ void close()
 // repaint first.
 bool roomToPlay()
 {
-    if (!modes::takeSizeUnsure()) return true;
+    if (!control::takeSizeUnsure()) return true;
     int columns, rows;
     terminalSize(columns, rows);
     if (largeEnough(columns, rows)) return true;
@@ -261,7 +265,7 @@ bool roomToPlay()
 
 bool pictureLost()
 {
-    bool lost = modes::takeRepaintRequest() || pausedForRoom;
+    bool lost = control::takeRepaintRequest() || pausedForRoom;
     pausedForRoom = false;
     return lost;
 }
@@ -271,6 +275,9 @@ void send(const char *bytes, size_t length)
     queue(bytes, length);
     if (outputLength > 0) sendOutput();
 }
+
+// A terminal shows the closing screen as it is drawn.
+void showClosing(const char *) {}
 
 size_t readTyped(char *bytes, size_t room)
 {
@@ -286,9 +293,9 @@ void dropTypedKeys()
     tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
-bool waitForKeyOrWake()
+bool waitForKeyOrRepaint()
 {
-    return waitForKeyOrWakeUp();
+    return ::waitForKeyOrRepaint();
 }
 
 // Sleeps the whole time even when a signal arrives.

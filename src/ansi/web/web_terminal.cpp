@@ -6,11 +6,14 @@
 //
 // The page supplies, on the module object: bricksShow(bytes) to write CP949
 // bytes and control sequences to its terminal, bricksKeys (an array of key
-// bytes), bricksKeyArrived (set here, called by the page when a key comes)
-// bricksEnded() for the end of the program, bricksSlept() after each sleep
-// (true when the page is paused) and bricksResumed(), a promise kept when a
-// pause ends.
-#include "console_ansi.h"
+// bytes), bricksKeyArrived (set here, called by the page when a key comes),
+// bricksClosing(bytes) when the closing screen is up, with its message in
+// CP949, bricksEnded() for the end of the program, bricksSlept() after each
+// sleep (true when the page is paused) and bricksResumed(), a promise kept
+// when a pause ends.
+#include "terminal.h"
+
+#include <cstring>
 
 #include <emscripten.h>
 
@@ -68,6 +71,10 @@ EM_JS(int, browserReadsKorean, (), {
     return (navigator.language || '').toLowerCase().startsWith('ko') ? 1 : 0;
 });
 
+EM_JS(void, closingOnPage, (const char *bytes, size_t length), {
+    Module.bricksClosing(HEAPU8.slice(bytes, bytes + length));
+});
+
 EM_JS(void, endOnPage, (), {
     Module.bricksEnded();
 });
@@ -86,7 +93,7 @@ bool open()
 }
 
 // CP949 goes to the page as it is; the page decodes it.
-screen::Encoder encoder()
+Encoder encoder()
 {
     return nullptr;
 }
@@ -129,6 +136,12 @@ void send(const char *bytes, size_t length)
     if (length > 0) showOnPage(bytes, length);
 }
 
+// The page hears of the end of the game from the game, not from its screen.
+void showClosing(const char *message)
+{
+    closingOnPage(message, std::strlen(message));
+}
+
 size_t readTyped(char *bytes, size_t room)
 {
     return (size_t)takePageKeys(bytes, room);
@@ -139,7 +152,7 @@ void dropTypedKeys()
     dropPageKeys();
 }
 
-bool waitForKeyOrWake()
+bool waitForKeyOrRepaint()
 {
     if (!pageKeysWaiting()) waitForPageKey();
     return true;

@@ -1,9 +1,9 @@
 // The console on Windows: kernel32's console calls for the cursor, the C
 // runtime's console input and standard output for the characters, all on a
-// screen buffer of the game's own (console_windows_buffers.cpp).
+// screen buffer of the game's own (screen_buffers.cpp).
 #include "console.h"
-#include "console_windows_buffers.h"
 #include "key_queue.h"
+#include "screen_buffers.h"
 
 #include <clocale>
 #include <conio.h>
