@@ -15,16 +15,16 @@ namespace {
 
 const std::string BRICK_ROW = " " + std::string(76, '#') + "   ";  // rows 2 to 4, bricks from column 2
 
-bool fieldDrawn(const pty::Session &session, size_t from)
+}  // namespace
+
+bool fieldDrawn(const std::string &output)
 {
     vt::Screen screen(80, 25);
-    screen.feed(session.output.substr(from));
+    screen.feed(output);
     for (int y = 2; y <= 4; y++)
         if (screen.row(y) != BRICK_ROW) return false;
     return screen.row(25).compare(0, STATUS.size(), STATUS) == 0;
 }
-
-}  // namespace
 
 std::string tail(const std::string &output)
 {
@@ -51,10 +51,10 @@ bool showsABrick(const std::string &screen)
     return screen.find('#') != std::string::npos;
 }
 
-void waitForField(pty::Session &session, size_t from)
+void waitForField(pty::Session &session, size_t from, double seconds)
 {
-    ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session, from); }, START_SECONDS))
-        << "the game never drew its field: " << tail(session.output);
+    ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session.output.substr(from)); }, seconds))
+        << "the game did not draw its field within " << seconds << " s: " << tail(session.output);
 }
 
 void waitForStatusLine(pty::Session &session, size_t from)
