@@ -22,8 +22,9 @@ export const PHONE = { width: 390, height: 844, isMobile: true, hasTouch: true, 
 
 const PLAYWRIGHT = {
   // Each page in a context of its own, which closes with it.
-  newPage: (browser, { width, height, ...phone }, language) =>
-    browser.newPage({ viewport: { width, height }, ...phone, ...(language ? { locale: language } : {}) }),
+  newPage: (browser, { width, height, ...phone }, language, javaScript = true) =>
+    browser.newPage({ viewport: { width, height }, ...phone, ...(language ? { locale: language } : {}),
+                      javaScriptEnabled: javaScript }),
   runFirst: (page, script) => page.addInitScript(script),
   box: (page, selector) => page.locator(selector).boundingBox(),
   visible: (page, selector) => page.locator(selector).isVisible(),
@@ -31,8 +32,9 @@ const PLAYWRIGHT = {
 };
 
 const PUPPETEER = {
-  async newPage(browser, screen, language) {
+  async newPage(browser, screen, language, javaScript = true) {
     assert.equal(language, undefined, 'a language is given to a page by playwright only');
+    assert.equal(javaScript, true, 'JavaScript is turned off by playwright only');
     const page = await browser.newPage();
     await page.setViewport(screen);
     return page;
@@ -71,15 +73,17 @@ class TestBrowser {
   // A new page: the scripts runFirst (the terminal's record) run before the
   // page's own, prepare(page) done, url (the served page) opened. requests
   // are the URLs it asks for, errors the errors thrown in it, response the
-  // answer to its opening.
-  async openPage({ screen = DESKTOP, language, url = site.url, runFirst = [recordTerminal], prepare } = {}) {
-    const page = await this.on.newPage(this.driven, screen, language);
+  // answer to its opening; javaScript: false turns it off, and waitUntil says
+  // when the opening is done (the driver's own names).
+  async openPage({ screen = DESKTOP, language, url = site.url, runFirst = [recordTerminal], prepare, javaScript,
+                   waitUntil } = {}) {
+    const page = await this.on.newPage(this.driven, screen, language, javaScript);
     const requests = [], errors = [];
     page.on('request', request => requests.push(request.url()));
     page.on('pageerror', error => errors.push(error.message));
     for (const script of runFirst) await this.on.runFirst(page, script);
     await prepare?.(page);
-    const response = await page.goto(url);
+    const response = await page.goto(url, waitUntil ? { waitUntil } : undefined);
     return { page, requests, errors, response };
   }
 

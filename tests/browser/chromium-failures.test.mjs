@@ -1,6 +1,6 @@
 // Where the game cannot run, the page says so and what to do: opened as a
 // file, with its bricks.wasm missing or blocked, in a browser without
-// WebAssembly.
+// WebAssembly, with JavaScript off (the page and bricks.html).
 import { test } from 'node:test';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -40,4 +40,17 @@ test('bricks.wasm missing or blocked: the game could not be loaded, reload', GAM
 test('a browser without WebAssembly: another browser', GAME_TIMEOUT, async () => {
   const text = await failure(site.url, page => page.addInitScript(() => { delete window.WebAssembly; }));
   assert.match(text, /has no WebAssembly\. Open the page in a current/);
+});
+
+test('JavaScript off: both the page and bricks.html say it is needed, in place of the start box', GAME_TIMEOUT,
+     async () => {
+  for (const url of [site.url, pathToFileURL(resolve(PAGE_DIR, 'bricks.html')).href]) {
+    await browser.withPage({ url, javaScript: false, runFirst: [] }, async ({ page }) => {
+      assert.equal(await page.locator('#overlay').isVisible(), true, url);
+      assert.equal(await page.locator('#overlay p', { hasText: 'bricks needs JavaScript' }).isVisible(), true,
+                   `${url}: the message is shown`);
+      assert.match(await page.locator('#overlay').innerText(), /^bricks needs JavaScript, which is off/);
+      assert.equal(await page.locator('#overlay-text').isVisible(), false, `${url}: no start box that cannot start`);
+    });
+  }
 });

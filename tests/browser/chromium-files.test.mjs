@@ -1,15 +1,16 @@
 // The page's files: each served from the built page's folder; and those
 // files alone (cmake --build --preset web --target dist): exactly the page's
-// files, each with its gzip copy, every reference between them versioned,
-// and the game playing from that folder in Chromium.
+// files, each with its gzip and Brotli copies, every reference between them
+// versioned, and the game playing from that folder in Chromium; and the
+// headers the README asks a host for.
 //
 // BRICKS_DIST is the folder (build-web/dist), BRICKS_VERSION the project's
 // version. The page's size is printed, not asserted.
 import { test, before, after } from 'node:test';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { gunzipSync, gzipSync } from 'node:zlib';
-import { serve } from './serve.mjs';
+import { brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
+import { serve, POLICY } from './serve.mjs';
 import { assert, figures, site, waitForPicture, hasField, violations, PAGE_DIR, GAME_TIMEOUT } from './game-page.mjs';
 import { chromium, launched } from './browsers.mjs';
 
@@ -40,12 +41,35 @@ test('every file of the page is served from its folder', GAME_TIMEOUT, async () 
   figures['page size, gzip -9'] = `${kB(total)}: ${parts.join(', ')}`;
 });
 
-test('the page\'s files alone, each with its gzip copy', () => {
-  const want = FILES.flatMap(name => [name, `${name}.gz`]).sort();
-  assert.deepEqual(readdirSync(DIST).sort(), want);
+// WOFF2 is compressed by Brotli already: the font has no .br.
+const COMPRESSED = ['BricksHangul.woff2'];
+
+test('the page\'s files alone, each with its gzip copy and, but for the font, its Brotli copy', () => {
+  const want = FILES.flatMap(name => [name, `${name}.gz`, ...(COMPRESSED.includes(name) ? [] : [`${name}.br`])]);
+  assert.deepEqual(readdirSync(DIST).sort(), want.sort());
+  const sizes = [];
   for (const name of FILES) {
     const file = readFileSync(join(DIST, name));
-    assert.ok(gunzipSync(readFileSync(join(DIST, `${name}.gz`))).equals(file), `${name}.gz is ${name}`);
+    const gz = readFileSync(join(DIST, `${name}.gz`));
+    assert.ok(gunzipSync(gz).equals(file), `${name}.gz is ${name}`);
+    if (COMPRESSED.includes(name)) continue;
+    const br = readFileSync(join(DIST, `${name}.br`));
+    assert.ok(brotliDecompressSync(br).equals(file), `${name}.br is ${name}`);
+    sizes.push([br.length, gz.length]);
+  }
+  const sum = column => sizes.reduce((total, row) => total + row[column], 0);
+  figures['dist, Brotli and gzip copies of all but the font'] =
+    `${(sum(0) / 1000).toFixed(1)} kB and ${(sum(1) / 1000).toFixed(1)} kB`;
+  assert.ok(sum(0) < sum(1), 'Brotli is the smaller');
+});
+
+// What a host is told to send (README.md, "In a web page") is what the tests serve the page with.
+test('the headers the README asks a host for are the policy the page is tested under', () => {
+  const readme = readFileSync(new URL('../../README.md', import.meta.url), 'utf8');
+  const policy = readme.match(/^ {4}Content-Security-Policy: (.*)$/m)?.[1];
+  assert.equal(policy, POLICY);
+  for (const directive of ["base-uri 'none'", "frame-ancestors 'none'", "form-action 'none'", "object-src 'none'"]) {
+    assert.ok(POLICY.includes(directive), `the policy has ${directive}`);
   }
 });
 

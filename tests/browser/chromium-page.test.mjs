@@ -10,7 +10,7 @@ import { checkFit, checkFocusCue } from './page-checks.mjs';
 
 const browser = launched(chromium);
 
-test('a click elsewhere takes the keys: a cue over the field, the game goes on; a click gives them back',
+test('a click elsewhere takes the keys: a cue over the field, the game waits; a key or a click goes on',
      GAME_TIMEOUT, () => browser.withGame({}, ({ page }) => checkFocusCue(page, browser.on)));
 
 // BRICKS_SHOTS (optional): a folder for a picture of the page at a desktop and a phone size.
@@ -42,13 +42,14 @@ test('the field whole and centred on every screen, refitted when the window chan
   figures['font sizes'] = fonts.join(', ');
 });
 
-test('the page: its heading, icon, rules, languages and the status line announced', GAME_TIMEOUT,
+test('the page: its heading, icon, rules, languages and a lost ball announced', GAME_TIMEOUT,
      () => browser.withGame({ start: false }, async ({ page }) => {
   assert.equal(await page.locator('h1').textContent(), 'bricks');
   assert.match(await overlayText(page), /Press a key or tap to start/);
   assert.equal(await page.getAttribute('html', 'lang'), 'en');
   assert.equal(await page.getAttribute('#screen', 'lang'), 'ko', "the terminal's Korean texts");
   assert.equal(await page.getAttribute('meta[name=viewport]', 'content'), 'width=device-width, initial-scale=1');
+  assert.match(await page.getAttribute('meta[name=description]', 'content'), /^bricks: .{20,150}$/, 'a description');
   const icon = await fetch(new URL(await page.getAttribute('link[rel=icon]', 'href'), site.url));
   assert.equal(icon.status, 200);
   assert.equal(icon.headers.get('content-type'), 'image/svg+xml');
@@ -66,8 +67,10 @@ test('the page: its heading, icon, rules, languages and the status line announce
   assert.match(ofl, /SIL Open Font License, Version 1\.1/, 'its licence goes with it');
   assert.equal(await page.getAttribute('#announcer', 'aria-live'), 'polite');
   await page.keyboard.press('x');
-  await page.waitForFunction(s => document.getElementById('announcer').textContent === s, STATUS);
-  await page.waitForFunction(() => document.getElementById('announcer').textContent.startsWith('LifePoint = 4'),
+  await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
+  await page.waitForTimeout(500);
+  assert.equal(await page.locator('#announcer').textContent(), '', 'nothing to say at the start');
+  await page.waitForFunction(() => document.getElementById('announcer').textContent === 'Ball lost: 4 lives left.',
                              null, { timeout: 5000 });
   assert.deepEqual(await violations(page), [], 'no Content-Security-Policy violation');
 }));

@@ -9,12 +9,37 @@
 // The figures (time to the start overlay and to the first picture) are
 // printed, not asserted.
 import { test } from 'node:test';
-import { GAME_TIMEOUT } from './game-page.mjs';
-import { chromium, launched } from './browsers.mjs';
-import { checkStart } from './page-checks.mjs';
+import { assert, recordTerminal, until, pause, GAME_TIMEOUT } from './game-page.mjs';
+import { chromium, launched, PHONE } from './browsers.mjs';
+import { checkStart, checkFirstPaint, recordFirstPaint, terminalFocused } from './page-checks.mjs';
 
 const browser = launched(chromium);
 
 test('the start overlay and nothing before the start key; the field, the title and the status line, the ball ' +
      'at its launch cell and moving', GAME_TIMEOUT,
      () => browser.withGame({ start: false }, ({ page, requests }) => checkStart(page, requests, browser.name)));
+
+test('the start box is in the first paint, drawn before any script, and stays where it is: no layout shift',
+     GAME_TIMEOUT, () => browser.withPage({ runFirst: [recordTerminal, recordFirstPaint] },
+                                         ({ page }) => checkFirstPaint(page, browser.name)));
+
+// The page's scripts are held back (xterm.js comes late, so page.js has not
+// run): a key or a tap on the start box then starts the game once it is
+// loaded, with no other; a tap, as ever, leaves the terminal unfocused.
+test('a key or a tap before the page\'s scripts have run starts the game once it can run', GAME_TIMEOUT, async () => {
+  for (const [how, screen] of [['key', undefined], ['tap', PHONE]]) {
+    await browser.withPage({
+      screen, waitUntil: 'commit',
+      prepare: page => page.route('**/xterm.js', async route => { await pause(1500); await route.continue(); }),
+    }, async ({ page }) => {
+      await page.waitForSelector('#overlay-text');
+      assert.equal(await page.evaluate(() => window.bricksPage), undefined, `page.js has not run at the ${how}`);
+      if (how === 'key') await page.keyboard.press('x');
+      else await page.tap('#overlay');
+      await until(page, () => document.getElementById('overlay-text').textContent === 'Starting…');
+      await until(page, () => window.bricksPage?.played > 5, null, 8000);
+      assert.equal(await page.locator('#overlay').isHidden(), true, 'the start box is gone');
+      assert.equal(await terminalFocused(page), how === 'key', `the terminal ${how === 'key' ? 'has' : 'has not'} the keys`);
+    });
+  }
+});

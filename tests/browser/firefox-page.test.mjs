@@ -12,8 +12,8 @@ import { checkFocusCue, checkFit } from './page-checks.mjs';
 
 const browser = launched(firefox);
 
-test('Firefox ESR: a click elsewhere takes the keys: a cue over the field, the game goes on; ' +
-     'a click gives them back', GAME_TIMEOUT, () => browser.withGame({}, ({ page }) => checkFocusCue(page, browser.on)));
+test('Firefox ESR: a click elsewhere takes the keys: a cue over the field, the game waits; ' +
+     'a key or a click goes on', GAME_TIMEOUT, () => browser.withGame({}, ({ page }) => checkFocusCue(page, browser.on)));
 
 const SIZES = [[320, 568], [390, 844], [844, 390], [1280, 800], [1920, 1080], [3840, 2160]];
 

@@ -2,7 +2,8 @@
 // Firefox ESR (both by puppeteer-core), alone in a folder, with the system's
 // Korean fonts hidden from the browser: it asks for nothing but itself, loads
 // its own Korean font and plays: the start overlay, the field, the Korean
-// title, the status line, the paddle on a key.
+// title, the status line, the paddle on a key; and without WebAssembly it
+// says so.
 import { test, after } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -56,5 +57,18 @@ export function testOneFile(kind) {
     // reports what was asked for (Firefox over BiDi reports no file:// requests).
     if (kind.name === 'Chromium') assert.deepEqual(requests.filter(url => !url.startsWith('data:')), [fileUrl]);
     assert.deepEqual(errors, []);
+  }));
+
+  test(`${kind.name}: bricks.html in a browser without WebAssembly says what is missing`, GAME_TIMEOUT,
+       () => browser.withPage({ url: fileUrl, runFirst: [() => { delete window.WebAssembly; }] },
+                              async ({ page, errors }) => {
+    await until(page, () => window.bricksFailed !== undefined);
+    const text = await page.$eval('#overlay-text', p => p.textContent);
+    assert.match(text, /has no WebAssembly\. Open the page in a current/);
+    assert.equal(await page.$eval('#overlay', o => o.className), 'overlay failed');
+    await page.keyboard.press('x');
+    await new Promise(resolve => setTimeout(resolve, 300));
+    assert.equal(await page.$eval('#overlay-text', p => p.textContent), text, 'a key starts nothing');
+    assert.deepEqual(errors, [], 'no error thrown');
   }));
 }

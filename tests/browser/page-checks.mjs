@@ -3,7 +3,7 @@
 // are the same in both; where the two differ, `on` tells how (browsers.mjs).
 import {
   assert, figures, site, startGame, waitForPicture, rowText, cell, hasField, paddleColumn, lastPicture,
-  violations, overlayText, pause, until, PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS, TITLE,
+  violations, overlayText, pause, until, beforePage, PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS, TITLE,
 } from './game-page.mjs';
 
 // The start overlay before anything else, nothing played or drawn before the
@@ -54,26 +54,35 @@ const played = page => page.evaluate(() => window.bricksPage.played);
 export const terminalFocused = page =>
   page.evaluate(() => document.activeElement === window.bricksTerminal.textarea);
 
-// A click elsewhere takes the keys: a cue over the field, the game goes on
-// and a key goes nowhere; a click gives the keys back.
+// A click elsewhere takes the keys: a cue over the field, and the game waits
+// after its sleep, playing no frame and losing no life (a ball is lost every
+// 1.5 s), and the picture stays; a key brings the keys back and goes on
+// without reaching the game; so does a click anywhere.
 export async function checkFocusCue(page, on) {
   await waitForPicture(page, p => rowText(p, 25).startsWith(STATUS));
   assert.equal(await on.visible(page, '#focus-cue'), false, 'no cue while the terminal has the keys');
-  await page.click('#rules h2');
-  assert.equal(await terminalFocused(page), false);
-  assert.equal(await on.visible(page, '#focus-cue'), true, 'the cue is shown');
-  const stage = await on.box(page, '#stage');
-  const cue = await on.box(page, '#focus-cue p');
-  assert.ok(cue.y >= stage.y && cue.y + cue.height <= stage.y + stage.height, 'the cue is over the field');
-  const before = await played(page);
-  await page.keyboard.press('l');  // goes nowhere
-  await pause(400);
-  assert.ok(await played(page) > before + 4, 'the game goes on meanwhile');
-  assert.equal(paddleColumn(await lastPicture(page)), PADDLE_START, 'the key did not reach the game');
+  for (const goOn of ['key', 'click']) {
+    await page.click('#rules h2');
+    assert.equal(await terminalFocused(page), false);
+    assert.equal(await on.visible(page, '#focus-cue'), true, 'the cue is shown');
+    assert.match(await page.evaluate(() => document.querySelector('#focus-cue p').textContent), /^Paused/);
+    const stage = await on.box(page, '#stage');
+    const cue = await on.box(page, '#focus-cue p');
+    assert.ok(cue.y >= stage.y && cue.y + cue.height <= stage.y + stage.height, 'the cue is over the field');
+    await pause(100);  // the sleep under way when the keys went returns, and waits
+    const held = await played(page), shown = await lastPicture(page);
+    await pause(2000);
+    assert.equal(await played(page), held, `no frame played while the keys go elsewhere (${goOn})`);
+    assert.deepEqual((await lastPicture(page)).rows, shown.rows, 'nothing drawn meanwhile');
+    assert.equal(rowText(shown, 25).trimEnd(), STATUS, 'no life lost');
 
-  await page.click('#rules h2');
-  assert.equal(await terminalFocused(page), true, 'the click gave the keys back');
-  assert.equal(await on.visible(page, '#focus-cue'), false);
+    if (goOn === 'key') await page.keyboard.press('l');
+    else await page.click('#rules h2');
+    assert.equal(await terminalFocused(page), true, `the ${goOn} gave the keys back`);
+    assert.equal(await on.visible(page, '#focus-cue'), false);
+    await until(page, n => window.bricksPage.played > n + 4, held);
+    assert.equal(paddleColumn(await lastPicture(page)), PADDLE_START, `the ${goOn} did not reach the game`);
+  }
   await page.keyboard.press('l');
   await waitForPicture(page, p => paddleColumn(p) > PADDLE_START);
 }
@@ -127,4 +136,68 @@ export async function checkTouch(page, on) {
   assert.equal(paddleColumn(await lastPicture(page)), stopped, 'the paddle stays where it stopped');
   await page.tap(on.button('Right'));
   await waitForPicture(page, p => paddleColumn(p) >= stopped + 3);
+  assert.equal(await terminalFocused(page), false, 'the terminal was never focused for the taps');
+  const before = await played(page);
+  await pause(500);
+  assert.ok(await played(page) > before + 4, 'and the game plays on meanwhile, with no cue to hold it');
+}
+
+// Run before the page's scripts: the start box's place at the first frame the
+// browser draws it (before the terminal exists), once the terminal has opened
+// and when the game is loaded; and every layout shift, where the browser
+// reports them (Chromium).
+export const recordFirstPaint = beforePage(() => {
+  const record = { boxes: [], shifts: null };
+  window.bricksFirstPaint = record;
+  const place = when => {
+    const box = document.querySelector('#overlay-text')?.getBoundingClientRect();
+    if (box) record.boxes.push({ when, terminal: window.bricksTerminal !== undefined, box: box.toJSON() });
+    return box;
+  };
+  const firstFrame = () => { if (!place('first frame')) requestAnimationFrame(firstFrame); };
+  requestAnimationFrame(firstFrame);
+  whenTerminal(() => requestAnimationFrame(() => place('terminal open')));
+  const loaded = setInterval(() => {
+    if (window.bricksPage?.state !== 'ready') return;
+    clearInterval(loaded);
+    requestAnimationFrame(() => place('game loaded'));
+  }, 10);
+  if (PerformanceObserver.supportedEntryTypes.includes('layout-shift')) {
+    record.shifts = [];
+    new PerformanceObserver(list => {
+      for (const shift of list.getEntries()) {
+        record.shifts.push({ value: shift.value, from: shift.sources.map(s => s.node?.id || s.node?.nodeName) });
+      }
+    }).observe({ type: 'layout-shift', buffered: true });
+  }
+});
+
+// The start box is drawn by the page's HTML and style sheet alone, before the
+// terminal exists, in the place it keeps once the terminal has opened and the
+// game is loaded; nothing on the page shifts meanwhile (where the browser
+// measures it).
+export async function checkFirstPaint(page, name) {
+  await until(page, () => window.bricksFirstPaint.boxes.some(b => b.when === 'game loaded'), null, 10000);
+  await pause(300);
+  const { boxes, shifts } = await page.evaluate(() => window.bricksFirstPaint);
+  const [first, ...later] = boxes;
+  assert.equal(first.when, 'first frame');
+  assert.equal(first.terminal, false, 'the start box is drawn before the terminal exists');
+  assert.ok(first.box.width > 100 && first.box.height > 20, `the start box has its size: ${JSON.stringify(first.box)}`);
+  assert.deepEqual(later.map(b => b.when), ['terminal open', 'game loaded']);
+  for (const { when, box } of later) {
+    for (const side of ['left', 'top', 'width', 'height']) {
+      assert.ok(Math.abs(box[side] - first.box[side]) < 1, `${when}: the start box's ${side} ${box[side]}, ` +
+                `first ${first.box[side]}`);
+    }
+  }
+  if (shifts !== null) {
+    const total = shifts.reduce((sum, shift) => sum + shift.value, 0);
+    figures[`${name}: layout shift from the first paint to the game loaded`] = total.toFixed(4);
+    assert.deepEqual(shifts, [], 'nothing on the page shifts');
+  } else {
+    figures[`${name}: the start box's place, first frame and game loaded`] =
+      `${first.box.left.toFixed(1)}, ${first.box.top.toFixed(1)} and ${later[1].box.left.toFixed(1)}, ` +
+      `${later[1].box.top.toFixed(1)} (no layout-shift entries in this browser)`;
+  }
 }

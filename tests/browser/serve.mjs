@@ -7,7 +7,8 @@ import { extname, join, normalize } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
 export const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; " +
-  "style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:";
+  "style-src 'self' 'unsafe-inline'; img-src 'self' data:; font-src 'self' data:; " +
+  "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.mjs': 'text/javascript',
@@ -16,11 +17,13 @@ const TYPES = {
 };
 
 // Resolves to { url, close() } once the server listens on a free port.
-export function serve(folder) {
+// mounts: { '/name/': otherFolder }, served under those paths instead.
+export function serve(folder, mounts = {}) {
   const server = createServer(async (request, response) => {
-    let path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    let path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname));
     if (path.endsWith('/')) path += 'index.html';
-    const file = join(folder, normalize(path));
+    const mount = Object.keys(mounts).find(prefix => path.startsWith(prefix));
+    const file = mount ? join(mounts[mount], path.slice(mount.length)) : join(folder, path);
     try {
       const body = await readFile(file);
       response.writeHead(200, {

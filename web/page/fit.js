@@ -1,22 +1,20 @@
 // The 80x25 terminal as large as the window allows, whole and centred: the
-// font size is worked out from the room left beside the page's header and
-// buttons, then stepped to the largest that fits (xterm.js rounds its cells
+// font size is worked out from the room of the field's box (which the page's
+// style sheet sizes from the window, less the header and the buttons), then stepped to the largest that fits (xterm.js rounds its cells
 // to device pixels, so the first estimate can be a little too large).
 
 const SMALLEST = 4;  // px; below this nothing can be read anyway
 const STEP = 0.25;
 
-// The room the terminal may take: the window less what must stay beside it.
-function room(stage, reserved) {
-  const frame = stage.offsetWidth - stage.clientWidth + 8;  // borders, padding, a margin
-  const width = document.documentElement.clientWidth - frame;
-  const height = window.innerHeight - reserved() - frame;
-  return { width, height };
+// The room the terminal may take: the field's box less the terminal's padding and a margin.
+function room(stage, term) {
+  const frame = term.element.parentElement.offsetWidth - term.element.offsetWidth + 4;
+  return { width: stage.clientWidth - frame, height: stage.clientHeight - frame };
 }
 
-export function fitTerminal(term, stage, reserved) {
+export function fitTerminal(term, stage) {
   const screen = () => term.element.querySelector('.xterm-screen').getBoundingClientRect();
-  const { width, height } = room(stage, reserved);
+  const { width, height } = room(stage, term);
   const setSize = size => { term.options.fontSize = size; return size; };
   const fits = () => { const now = screen(); return now.width <= width && now.height <= height; };
   // Cells grow in proportion to the font size, near enough for a guess; a
@@ -31,7 +29,8 @@ export function fitTerminal(term, stage, reserved) {
   return size;
 }
 
-// Refits on every resize or turn of the screen, once per animation frame.
+// Refits on every resize or turn of the screen, once per animation frame;
+// returns the function that asks for a refit.
 export function keepFitted(fit) {
   let pending = false;
   const again = () => {
@@ -43,4 +42,5 @@ export function keepFitted(fit) {
   addEventListener('orientationchange', again);
   window.visualViewport?.addEventListener('resize', again);
   fit();
+  return again;
 }

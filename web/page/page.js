@@ -1,6 +1,6 @@
 // The page around the game: the terminal, the overlays that start and pause
 // it, the cue when the keyboard goes elsewhere, the paddle's buttons and the
-// announcements of the status line and of the closing message. The game's
+// announcements of the game's news and of the closing message. The game's
 // side is src/ansi/web/web_terminal.cpp.
 import { Terminal } from './xterm.js';
 import createBricks from './bricks.js';
@@ -60,12 +60,12 @@ let closingToSay = null;  // the closing message, until the terminal shows its s
 const game = {
   bricksKeys: [],
   bricksKeyArrived: null,
-  // Once the terminal has shown the bytes, the status line is announced; or,
-  // for the closing screen's, its message.
+  // Once the terminal has shown the bytes, what the status line says is
+  // announced (announceStatus); or, for the closing screen's, its message.
   bricksShow(bytes) {
     const closing = closingToSay;
     closingToSay = null;
-    term.write(decoder.decode(bytes), closing === null ? announceStatus : () => say(closing));
+    term.write(decoder.decode(bytes), closing === null ? announceStatus : () => sayClosing(closing));
   },
   // The closing screen comes next, in whatever language its prompt is; bytes:
   // its message, in CP949.
@@ -78,10 +78,12 @@ const game = {
     const button = $('new-game');
     button.hidden = false;
     button.focus();
+    refit();  // the button takes its room from the field's
   },
-  // After each of the game's sleeps: true when it must wait for bricksResumed().
+  // After each of the game's sleeps: true when it must wait for bricksResumed(),
+  // while the page is paused or the keys go elsewhere.
   bricksSlept() {
-    if (page.state === 'paused') return true;
+    if (page.state === 'paused' || !focusCue.hidden) return true;
     page.played++;
     return false;
   },
@@ -96,6 +98,8 @@ function giveKeys(bytes) {
   if (game.bricksKeyArrived) game.bricksKeyArrived();
 }
 term.onData(data => giveKeys(encoder.encode(data)));
+// Tab is not the game's: it takes the keys on to the paddle's buttons and the page.
+term.attachCustomKeyEventHandler(event => event.key !== 'Tab');
 
 // ---- Start and pause -------------------------------------------------------
 
@@ -116,22 +120,34 @@ function goOn() {
     overlay.hidden = true;
     if (!touching) term.focus();
     game.bricksKeys.length = 0;
-    if (resumeGame) {
-      page.played++;  // the sleep the pause held returns
-      resumeGame();
-      resumeGame = null;
-    }
+    resume();
   }
   showFocusCue();
 }
 
+// The game, held after a sleep, goes on.
+function resume() {
+  if (!resumeGame) return;
+  page.played++;  // the sleep the pause held returns
+  resumeGame();
+  resumeGame = null;
+}
+
 const MODIFIERS = ['Shift', 'Control', 'Alt', 'Meta', 'CapsLock', 'Tab'];
 // Capturing, so that the key never reaches the terminal behind the overlay.
+// A key while the keys go elsewhere brings them back to the terminal, and is
+// not the game's either (but Enter or Space on a button is the button's).
 addEventListener('keydown', event => {
-  if (overlay.hidden || MODIFIERS.includes(event.key)) return;
-  event.preventDefault();
-  event.stopImmediatePropagation();
-  goOn();
+  touching = false;
+  if (MODIFIERS.includes(event.key)) return;
+  if (!overlay.hidden) {
+    event.preventDefault();
+    event.stopImmediatePropagation();
+    goOn();
+  } else if (page.state === 'playing' && document.activeElement !== term.textarea && !event.target.closest?.('button')) {
+    event.preventDefault();
+    term.focus();
+  }
 }, true);
 overlay.addEventListener('click', goOn);
 
@@ -155,15 +171,18 @@ addEventListener('pointerdown', event => {
   touching = event.pointerType === 'touch';
   wasAway = !focusCue.hidden;
 }, true);
-addEventListener('keydown', () => { touching = false; }, true);
 
-// While the game runs, a cue over the field says when the keys go elsewhere.
+// While the game runs, a cue over the field says when the keys go elsewhere
+// (not to the terminal, nor to the paddle's buttons), and the game waits after
+// its sleep until they come back; a player who taps the buttons plays on.
 function showFocusCue() {
-  const away = !document.hasFocus() || document.activeElement !== term.textarea;
+  const keys = document.activeElement;
+  const away = !document.hasFocus() || (keys !== term.textarea && !controls.contains(keys));
   focusCue.hidden = !(away && page.state === 'playing' && overlay.hidden && !touching);
+  if (focusCue.hidden && page.state === 'playing') resume();
 }
-term.textarea.addEventListener('focus', showFocusCue);
 term.textarea.addEventListener('blur', showFocusCue);
+document.addEventListener('focusin', showFocusCue);  // the terminal's or a button's
 addEventListener('focus', showFocusCue);
 addEventListener('blur', showFocusCue);
 // Once the cue is up, a click anywhere gives the keys back to the terminal.
@@ -183,28 +202,80 @@ controls.addEventListener('pointerdown', event => {
   giveKeys(encoder.encode(button.dataset.key));
 });
 controls.addEventListener('mousedown', event => event.preventDefault());
+// Reached by Tab, each is pressed by Enter or Space (a click with no pointer).
+controls.addEventListener('click', event => {
+  const button = event.target.closest('button');
+  if (button && event.detail === 0) giveKeys(encoder.encode(button.dataset.key));
+});
 
 // ---- What the status line and the closing screen say, announced ------------
 
-let lastSaid = '';
+// Heard, not flooded: a lost ball with the lives left, the score now and then,
+// and the closing message; the status line's signature never. Between two
+// announcements there are at least GAP ms (what comes meanwhile waits, and
+// only the newest is said), and a score on its own is said at most every
+// SCORE_GAP ms; the closing message is said at once, and last.
+const GAP = 3000, SCORE_GAP = 10000;
+const heard = { lives: null, score: null, at: -Infinity, scoreAt: -Infinity };
+let waiting = null;  // the timer of an announcement that waits for its turn
+
 function say(text) {
-  if (text === '' || text === lastSaid) return;
-  lastSaid = text;
   announcer.lang = /[\uac00-\ud7a3]/.test(text) ? 'ko' : 'en';  // Hangul syllables
   announcer.textContent = text;
+  heard.at = performance.now();
 }
 
-// The status line, read off the terminal, whenever it changes.
-function announceStatus() {
+// What the status line says that has not been heard yet, if worth saying.
+function news(lives, score, now) {
+  const livesLost = heard.lives !== null && lives < heard.lives;
+  const scored = heard.score !== null && score !== heard.score;
+  if (livesLost) {
+    const left = lives === 1 ? '1 life left' : `${lives} lives left`;
+    return scored ? `Ball lost: ${left}. Score ${score}.` : `Ball lost: ${left}.`;
+  }
+  if (scored && now - heard.scoreAt >= SCORE_GAP) return `Score ${score}.`;
+  return null;
+}
+
+// The lives and the score on the terminal's status line now: { lives, score },
+// or null while it shows none.
+function readStatus() {
   const buffer = term.buffer.active;
-  const status = (buffer.getLine(buffer.viewportY + 24)?.translateToString(true) ?? '').trim();
-  if (status.startsWith('LifePoint')) say(status);
+  const status = buffer.getLine(buffer.viewportY + 24)?.translateToString(true) ?? '';
+  const found = status.match(/^LifePoint = (\d+) +Score = (\d+)/);
+  return found && { lives: Number(found[1]), score: Number(found[2]) };
+}
+
+// Whenever the game has written: news, if any, is said when its turn comes,
+// as the status line says it then.
+function announceStatus() {
+  const status = readStatus();
+  if (status === null || waiting !== null) return;
+  if (heard.lives === null) Object.assign(heard, status);  // the start: nothing to say
+  if (news(status.lives, status.score, performance.now()) === null) return;
+  waiting = setTimeout(() => {
+    waiting = null;
+    const now = readStatus();
+    if (closingToSay !== null || page.closing !== undefined || now === null) return;  // the closing message comes instead
+    const text = news(now.lives, now.score, performance.now());
+    if (text === null) return;
+    if (now.score !== heard.score) heard.scoreAt = performance.now();
+    Object.assign(heard, now);
+    say(text);
+  }, Math.max(0, heard.at + GAP - performance.now()));
+}
+
+// The closing message, at once: nothing said after it.
+function sayClosing(text) {
+  clearTimeout(waiting);
+  waiting = null;
+  say(text);
 }
 
 // ---- Loading ---------------------------------------------------------------
 
-const header = $('top');
-keepFitted(() => fitTerminal(term, stage, () => header.offsetHeight + controls.offsetHeight + 12));
+const refit = keepFitted(() => fitTerminal(term, stage));
+$('screen').classList.add('open');  // seen from here on, at its size
 
 $('new-game').addEventListener('click', () => location.reload());
 
@@ -214,7 +285,9 @@ if (!window.bricksFailed) {
     page.state = 'ready';
     page.readyAt = performance.now();
     showOverlay('bricks: j and l move the paddle. Press a key or tap to start.');
-    if (page.startWanted) goOn();
+    // A key or a tap before this script could hear it (notice.js) starts the game too.
+    if (window.bricksStartWanted === 'touch') touching = true;
+    if (page.startWanted || window.bricksStartWanted) goOn();
   }, error => {
     console.error(error);
     fail('The game could not be loaded (bricks.wasm is missing or blocked). ' +

@@ -1,9 +1,12 @@
 # The page's files alone, ready for a static host, in DIST_DIR: every
 # reference between them carries the version as a query (?v=VERSION), so no
 # browser mixes a cached file of one release with another, and each file has
-# its gzip -9 copy beside it (FILE.gz) for servers that send those.
+# its gzip -9 copy beside it (FILE.gz) and its Brotli copy at the highest
+# quality (FILE.br) for servers that send those; the font, WOFF2 and so
+# Brotli already, has no .br. PYTHON is a python3 with the brotli module.
 #
-#   cmake -DPAGE_DIR=build-web -DDIST_DIR=build-web/dist -DVERSION=1.0.0 -P web/dist.cmake
+#   cmake -DPAGE_DIR=build-web -DDIST_DIR=build-web/dist -DVERSION=1.0.0 -DPYTHON=/usr/bin/python3 \
+#         -P web/tools/dist.cmake
 set(files index.html page.js fit.js notice.js page.css favicon.svg bricks.js bricks.wasm
           xterm.js xterm.css BricksHangul.woff2 BricksHangul-OFL.txt)
 # Each file's references to the others, as they are written in it.
@@ -30,4 +33,10 @@ foreach(name ${files})
     file(COPY ${PAGE_DIR}/${name} DESTINATION ${DIST_DIR})
   endif()
   execute_process(COMMAND gzip -9 -n -k -f ${DIST_DIR}/${name} COMMAND_ERROR_IS_FATAL ANY)
+  if(NOT name MATCHES "\\.woff2$")
+    execute_process(
+      COMMAND ${PYTHON} -c "import brotli, sys; data = open(sys.argv[1], 'rb').read(); open(sys.argv[1] + '.br', 'wb').write(brotli.compress(data, quality=11))"
+              ${DIST_DIR}/${name}
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
 endforeach()

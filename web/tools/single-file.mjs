@@ -46,7 +46,13 @@ let html = read('index.html');
 html = swap(html, /href="favicon\.svg"/, `href="data:image/svg+xml;base64,${base64('favicon.svg')}"`, 'the icon');
 html = swap(html, /<link rel="stylesheet" href="xterm\.css">\n<link rel="stylesheet" href="page\.css">/,
             () => `<style>\n${style}\n</style>`, 'the style sheets');
-// notice.js tells a file:// page to be served: this one needs no server.
 html = swap(html, /<script src="notice\.js" defer><\/script>\n<script type="module" src="page\.js"><\/script>/,
             () => `<script type="module">\n${script}\n</script>`, 'the scripts');
+// notice.js, a classic script inline at the end of the body, runs before the
+// module (which waits for the whole page): it catches a browser without
+// WebAssembly and an early key. data-one-file tells it that this page, unlike
+// index.html, plays from file://.
+html = swap(html, /<html lang="en">/, '<html lang="en" data-one-file>', 'the html element');
+const notice = read('notice.js').replace(/<\/(script)/gi, '<\\/$1');
+html = swap(html, /<\/body>/, () => `<script>\n${notice}\n</script>\n</body>`, 'the end of the body');
 writeFileSync(out, html);

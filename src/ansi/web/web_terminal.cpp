@@ -47,12 +47,26 @@ EM_ASYNC_JS(void, waitForPageKey, (), {
     Module.bricksKeyArrived = null;
 });
 
-// The browser's timers wake late, and some browsers later than others: the
-// last few milliseconds of a sleep are waited out by messages, which wake
-// at once, so each sleep lasts what it asks and no more.
+// The browser's timers wake late, by a little that varies and that differs
+// from one browser to another, and a timer's delay is whole milliseconds.
+// Each sleep's timer is set that much early, by a running estimate of how
+// late the timers wake (near the tenth of wakes latest: it steps up after a
+// wake later than it, down a ninth as much after one earlier); what is left
+// of the sleep, most often a fraction of a millisecond, is waited out by
+// messages, which wake at once. So each sleep lasts what it asks and no more,
+// and the page spends its time between frames asleep rather than in messages.
 EM_ASYNC_JS(void, sleepOnPage, (int milliseconds), {
-    const end = performance.now() + milliseconds;
-    if (milliseconds > 4) await new Promise(resolve => setTimeout(resolve, milliseconds - 4));
+    const start = performance.now();
+    const end = start + milliseconds;
+    const early = Module.bricksTimersLate ?? 1;
+    const wait = Math.floor(milliseconds - early);
+    if (wait >= 1) {
+        await new Promise(resolve => setTimeout(resolve, wait));
+        const late = performance.now() - start - wait;
+        const step = late > early ? 0.09 : -0.01;
+        Module.bricksTimersLate = Math.min(Math.max(early + step, 0), 8);
+    }
+    if (performance.now() >= end) return;
     const channel = new MessageChannel();
     while (performance.now() < end)
         await new Promise(resolve => { channel.port1.onmessage = resolve; channel.port2.postMessage(0); });
