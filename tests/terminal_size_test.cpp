@@ -74,9 +74,9 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
     ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
     ASSERT_TRUE(session.readUntilShown(NOTICE_END, shrunk, START_SECONDS)) << tail(session.output);
     EXPECT_NE(session.output.find("at least 80 columns by 25 rows", shrunk), std::string::npos);
-    size_t noticeShown = session.output.size();
+    std::string notice = screenAfter(session, shrunk);
     waitAWhile(session, PAUSE_SECONDS);
-    EXPECT_EQ(session.output.size(), noticeShown) << "a frame ran behind the notice: " << tail(session.output);
+    EXPECT_EQ(screenAfter(session, shrunk), notice) << "a frame ran behind the notice: " << tail(session.output);
     expectRawMode(session);
 
     size_t grown = session.output.size();
@@ -96,6 +96,20 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
         << "the closing screen again: " << tail(session.output);
     EXPECT_NE(session.output.find(LOST_IN_UTF8, regrown), std::string::npos);
     endWithAKey(session);
+}
+
+// One resize, one notice: the notice is not drawn a second time for the same
+// shrink, which would flicker.
+TEST(TerminalSizeTest, OneShrinkDrawsTheNoticeOnce)
+{
+    pty::Session session(80, 25);
+    waitForStatusLine(session);
+    size_t shrunk = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
+    waitAWhile(session, SETTLE_SECONDS);
+    EXPECT_EQ(pty::countOf(session.output, NOTICE_END, shrunk), 1) << tail(session.output);
+    session.sendSignal(SIGTERM);
+    expectEndedBy(session, SIGTERM);
 }
 
 TEST(TerminalSizeTest, QAtTheNoticeDuringPlayLeavesWithStatusOne)

@@ -141,12 +141,16 @@ void showSizeNotice(int columns, int rows)
 
 // Until the terminal is large enough, says so and waits; false when the
 // player leaves with q (Ctrl-C ends the process as anywhere else). True at
-// once when it is large enough; otherwise the picture is lost.
+// once when it is large enough; otherwise the picture is lost. The resize
+// that brought the game here is spent before the notice shows, so that its
+// wake-up byte and its request do not draw the notice a second time.
 bool waitForRoom()
 {
     int columns, rows;
     terminalSize(columns, rows);
     if (largeEnough(columns, rows)) return true;
+    drainWakePipe();
+    control::takeRepaintRequest();
     showSizeNotice(columns, rows);
     for (;;) {
         if (waitForKeyOrRepaint()) {
@@ -214,7 +218,7 @@ bool open()
         std::fprintf(stderr, "bricks: the terminal belongs to another job: start bricks in the foreground\n");
         return false;
     }
-    queue(sequence::ENTER_ALTERNATE_SCREEN, sizeof sequence::ENTER_ALTERNATE_SCREEN - 1);  // with the first picture
+    control::enterAlternateScreen();
     if (!waitForRoom()) {
         sendOutput();
         control::releaseTerminal();

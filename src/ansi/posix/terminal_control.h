@@ -16,9 +16,12 @@ void wakeOnRepaint(int fd);
 
 // Raw mode, once the game's process group has the terminal in the
 // foreground: until then the game stops, touching nothing. False when it can
-// never have the terminal. The caller sends the sequence that enters the
-// alternate screen, with the first picture.
+// never have the terminal.
 bool takeTerminal();
+// Enters the alternate screen from a known start, in a write of its own, so
+// that the terminal is known to be there when a signal comes; once raw mode
+// is taken, before anything is drawn.
+void enterAlternateScreen();
 // Puts the terminal back as it was, for good; safe to call twice.
 void releaseTerminal();
 
