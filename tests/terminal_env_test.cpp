@@ -133,12 +133,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LocaleCase> &info) { return std::string(info.param.name); });
 
 // A Latin-1 locale has no Hangul: the title and the closing message are in
-// English, and not one byte the terminal's character set cannot show goes out.
-TEST(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGoesOut)
+// English, and not one byte the terminal's character set cannot show goes out;
+// so too with an iconv that puts '?' for what it cannot convert, as the BSDs',
+// macOS's and musl's do, where glibc's fails.
+struct IconvCase {
+    const char *name;
+    const char *preload;  // LD_PRELOAD=... for another iconv, or none
+};
+
+class EnvironmentLatinLocaleTest : public testing::TestWithParam<IconvCase> {};
+
+TEST_P(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGoesOut)
 {
     ScratchLocale latin("en_US", "ISO-8859-1");
-    std::vector<const char *> environment =
-        environmentOf({"TERM=xterm", "LANG=en_US.ISO-8859-1", latin.locpath.c_str()});
+    std::vector<const char *> variables = {"TERM=xterm", "LANG=en_US.ISO-8859-1", latin.locpath.c_str()};
+    if (GetParam().preload) variables.push_back(GetParam().preload);
+    std::vector<const char *> environment = environmentOf(variables);
     pty::Session session(80, 25, environment.data(), programUnderTest());
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
     EXPECT_TRUE(found(session.output, "Brick Breaker")) << "the title";
@@ -154,6 +164,15 @@ TEST(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGo
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectSettingsBack(session);
 }
+
+INSTANTIATE_TEST_SUITE_P(Iconv, EnvironmentLatinLocaleTest,
+                         testing::Values(IconvCase{"Failing", nullptr}
+#ifdef SUBSTITUTING_ICONV_PATH
+                                         ,
+                                         IconvCase{"Substituting", "LD_PRELOAD=" SUBSTITUTING_ICONV_PATH}
+#endif
+                                         ),
+                         [](const testing::TestParamInfo<IconvCase> &info) { return std::string(info.param.name); });
 
 // ---- Refused before the terminal is touched -------------------------------------
 
