@@ -123,6 +123,13 @@ struct Case {
 
 const Case CASES[] = {
     {"CtrlLAfterAnotherProgramWroteToTheTerminal", {{2, "l"}, {LOSS_SLEEP, "\x0c"}}, {{LOSS_SLEEP, garble}}},
+    // Ctrl-L typed ahead of other keys in one read, more than can wait: the repaint is not lost.
+    {"CtrlLAheadOfOtherKeys",
+     {{2, "l"},
+      {LOSS_SLEEP,
+       "\x0c"
+       "abcd"}},
+     {{LOSS_SLEEP, garble}}},
     {"AResizeTo100x30AndBackTo80x25", {{2, "l"}}, {{LOSS_SLEEP, resizeTo100x30}, {LOSS_SLEEP + 5, resizeBackTo80x25}}},
     {"CtrlZAndFg", {{2, "l"}}, {{LOSS_SLEEP, suspendAndContinue}}},
 };

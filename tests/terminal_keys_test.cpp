@@ -57,4 +57,18 @@ TEST(TerminalKeysTest, AfterAFloodOfKeysTheNextKeyIsReadWithinAFewFrames)
     EXPECT_GT(columns[MOVE + 8], columns[MOVE]) << "l was read behind the flood";
 }
 
+// A key that moves the paddle and a function key in one read (F5's five
+// bytes, F1's three, Ctrl-Right's six): each is one key, so l still moves the
+// paddle a column before the next key stops it.
+TEST(TerminalKeysTest, AFunctionKeyIsOneKeyAndDropsNoKeyBeforeIt)
+{
+    constexpr int TYPED = 3;
+    for (const char *keys : {"l\x1b[15~", "l\x1bOP", "l\x1b[1;5C"}) {
+        SCOPED_TRACE(keys + 1);
+        std::vector<int> columns =
+            paddleColumns(TYPED + 6, [&](int k) { return k == TYPED ? std::string(keys) : std::string(); });
+        EXPECT_EQ(columns[TYPED + 6], columns[TYPED] + 1) << "the paddle moved one column and stopped";
+    }
+}
+
 }  // namespace

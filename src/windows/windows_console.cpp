@@ -151,10 +151,15 @@ void writeText(const char *text)
     }
 }
 
-// Whatever has arrived in the console's input joins the key queue.
+// Whatever has arrived in the console's input joins the key queue. A
+// function or arrow key comes as 0 or 224 and then its code: one key.
 bool keyWaiting()
 {
-    while (_kbhit()) keys::arrive(_getch());
+    while (_kbhit()) {
+        int key = _getch();
+        if ((key == 0 || key == 224) && _kbhit()) _getch();
+        keys::arrive(key);
+    }
     return keys::waiting();
 }
 
