@@ -99,6 +99,11 @@ void tellClosing()
 
 }  // namespace
 
+void fitConsole()
+{
+    terminal::askToFit();
+}
+
 bool openConsole()
 {
     if (!terminal::open()) return false;

@@ -59,6 +59,9 @@ BOOL WINAPI onConsoleEvent(DWORD)
 
 }  // namespace
 
+// A console window is sized by the player, and the game's buffer is 80x25 already.
+void fitConsole() {}
+
 bool openConsole()
 {
     DWORD mode = 0;

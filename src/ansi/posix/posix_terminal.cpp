@@ -166,6 +166,42 @@ bool waitForRoom()
     }
 }
 
+// ---- Fitting the terminal to the game ----------------------------------------
+
+constexpr int FIT_WAIT_MS = 50;
+constexpr int FIT_WAITS = 10;  // half a second in all for the terminal to grow
+
+bool fitAsked = false;
+
+// Waits that long at most for a resize or a return from suspension.
+void waitForWakeUp(int milliseconds)
+{
+    fd_set in;
+    FD_ZERO(&in);
+    if (wakePipe[0] >= 0) FD_SET(wakePipe[0], &in);
+    timeval wait = {0, milliseconds * 1000};
+    if (select(wakePipe[0] + 1, &in, nullptr, nullptr, &wait) > 0) drainWakePipe();
+}
+
+// A terminal smaller than the game is asked to take its size (XTWINOPS,
+// which xterm and VTE honour; a size it has beyond 80x25 is kept) and given a
+// moment to. One that does not grow gets the size notice as ever.
+void growToFit()
+{
+    int columns, rows;
+    terminalSize(columns, rows);
+    if (largeEnough(columns, rows)) return;
+    char request[32];
+    int length = std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", rows > SCREEN_ROWS ? rows : SCREEN_ROWS,
+                               columns > SCREEN_COLUMNS ? columns : SCREEN_COLUMNS);
+    queue(request, (size_t)length);
+    sendOutput();
+    for (int waits = 0; waits < FIT_WAITS && !largeEnough(columns, rows); waits++) {
+        waitForWakeUp(FIT_WAIT_MS);
+        terminalSize(columns, rows);
+    }
+}
+
 // ---- Locale and terminal kind -------------------------------------------------
 
 bool pausedForRoom = false;  // the size notice has stood in the picture's place
@@ -188,6 +224,11 @@ bool isTerminal()
 }  // namespace
 
 namespace terminal {
+
+void askToFit()
+{
+    fitAsked = true;
+}
 
 // Not a terminal, or a dumb one: one line on standard error, and the terminal
 // is not touched. Another job's terminal: stopped until fg. Too small: a
@@ -219,6 +260,7 @@ bool open()
         return false;
     }
     control::enterAlternateScreen();
+    if (fitAsked) growToFit();
     if (!waitForRoom()) {
         sendOutput();
         control::releaseTerminal();
