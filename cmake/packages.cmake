@@ -8,8 +8,9 @@
 #   a Windows build, cmake --build B --target package
 #                                        B/bricks-1.0.0-win64.zip
 #
-# With SOURCE_DATE_EPOCH set (scripts/check-packages takes the last commit's
-# time) two builds of a package in different folders are the same bytes.
+# With SOURCE_DATE_EPOCH set (the package tests, tests/packages, take the
+# last commit's time) two builds of a package in different folders are the
+# same bytes.
 
 # The manual page is read as it stands (man -l doc/bricks.6); it names the
 # version it describes, which must be this one.
@@ -108,6 +109,10 @@ with the j and l keys. Every brick struck is worth 10 points; 300 points
 win, and five balls lost end the game. The title and the closing
 messages are in Korean.")
   include(CPack)
+  # The package's own tests (ctest --preset deb), and no other: the package
+  # target builds everything first, and the unit tests belong to no package.
+  enable_testing()
+  add_subdirectory(tests/packages)
 else()
   install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")  # as cmake --install --strip: a player needs no debug data
   install(TARGETS bricks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

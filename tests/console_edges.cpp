@@ -1,5 +1,6 @@
 // Writes through the Windows console layer at and past the screen's edges and
-// then waits for a key, so the Windows smoke test can read back what shows:
+// then waits for a key, so the Windows scenarios (tests/windows/play-scenario)
+// can read back what shows:
 // only the characters inside the 80x25 screen, each in its own cell, and no
 // scrolling from a line feed on the last row.
 #include "console.h"

@@ -1,5 +1,6 @@
 // Prints the console's output code page and its cursor's visibility and size,
-// so the Windows smoke test can compare the console before and after the game.
+// so the Windows scenarios (tests/windows/play-scenario) can compare the
+// console before and after the game.
 // Standard output may be a file: the console is opened by name.
 #include <cstdio>
 #include <windows.h>

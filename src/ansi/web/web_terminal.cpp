@@ -68,7 +68,7 @@ EM_ASYNC_JS(void, waitForPageResumed, (), {
 });
 
 EM_JS(int, browserReadsKorean, (), {
-    return (navigator.language || '').toLowerCase().startsWith('ko') ? 1 : 0;
+    return (navigator.language || "").toLowerCase().startsWith("ko") ? 1 : 0;
 });
 
 EM_JS(void, closingOnPage, (const char *bytes, size_t length), {

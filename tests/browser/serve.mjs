@@ -1,6 +1,6 @@
 // A tiny file server for the browser tests: serves one folder on 127.0.0.1
 // with the strict Content-Security-Policy the page must run under. Run alone
-// (node web/serve.mjs FOLDER) it prints its address and serves until killed.
+// (node tests/browser/serve.mjs FOLDER) it prints its address and serves until killed.
 import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';

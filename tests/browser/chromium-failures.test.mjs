@@ -1,35 +1,26 @@
 // Where the game cannot run, the page says so and what to do: opened as a
 // file, with its bricks.wasm missing or blocked, in a browser without
 // WebAssembly.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import { resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { assert, site, launchChromium, recordTerminal, PAGE_DIR, GAME_TIMEOUT } from './test-page.mjs';
+import { assert, site, PAGE_DIR, GAME_TIMEOUT } from './game-page.mjs';
+import { chromium, launched } from './browsers.mjs';
 
-let browser;
-before(async () => { browser = await launchChromium(); });
-after(async () => { await browser?.close(); });
+const browser = launched(chromium);
 
 // Opens the page, prepared by prepare(page), and returns the failure it shows.
-async function failure(url, prepare = async () => {}) {
-  const page = await browser.newPage({ viewport: { width: 860, height: 520 } });
-  try {
-    await page.addInitScript(recordTerminal);
-    await prepare(page);
-    await page.goto(url);
-    await page.waitForFunction(() => window.bricksFailed, null, { timeout: 5000 });
-    const shown = await page.locator('#overlay.failed').isVisible();
-    assert.ok(shown, 'the failure is shown over the field');
-    const text = await page.locator('#overlay-text').textContent();
-    assert.equal(await page.evaluate(() => window.bricksRecord.pictures.length), 0, 'no game is drawn');
-    await page.keyboard.press('x');
-    await page.waitForTimeout(200);
-    assert.equal(await page.locator('#overlay-text').textContent(), text, 'a key starts nothing');
-    return text;
-  } finally {
-    await page.close();
-  }
-}
+const failure = (url, prepare) => browser.withPage({ url, prepare }, async ({ page }) => {
+  await page.waitForFunction(() => window.bricksFailed, null, { timeout: 5000 });
+  const shown = await page.locator('#overlay.failed').isVisible();
+  assert.ok(shown, 'the failure is shown over the field');
+  const text = await page.locator('#overlay-text').textContent();
+  assert.equal(await page.evaluate(() => window.bricksRecord.pictures.length), 0, 'no game is drawn');
+  await page.keyboard.press('x');
+  await page.waitForTimeout(200);
+  assert.equal(await page.locator('#overlay-text').textContent(), text, 'a key starts nothing');
+  return text;
+});
 
 test('opened as a file: served it must be, and how', GAME_TIMEOUT, async () => {
   const text = await failure(pathToFileURL(resolve(PAGE_DIR, 'index.html')).href);

@@ -2,15 +2,17 @@
 // Content-Security-Policy), a record of every picture the page's terminal
 // shows, and the game's screen read from xterm.js's own buffer.
 //
-// BRICKS_DIR is the built page's folder (build-web); CHROMIUM the installed
-// browser (/usr/bin/chromium).
+// BRICKS_DIR is the built page's folder (build-web); BRICKS_FIGURES (optional)
+// a folder where each test file's figures are kept, as FILE.txt.
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chromium } from 'playwright-core';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { basename, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { serve } from './serve.mjs';
 
-export const PAGE_DIR = process.env.BRICKS_DIR || 'build-web';
-export const CHROMIUM = process.env.CHROMIUM || '/usr/bin/chromium';
+export const PAGE_DIR = process.env.BRICKS_DIR || fileURLToPath(new URL('../../build-web', import.meta.url));
+const FIGURES = process.env.BRICKS_FIGURES || '';
 
 export const FIELD_ROWS = [2, 3, 4];
 export const PADDLE_ROW = 23;
@@ -19,6 +21,7 @@ export const STATUS = 'LifePoint = 5    Score = 0    //47102953 Quorvane';
 export const TITLE = '  벽돌깨기 게임  ';
 export const LOST = '게임에서 패배했습니다';
 export const PROMPT = 'Press any key to continue . . .';
+export const PROMPT_IN_KOREAN = '계속하려면 아무 키나 누르십시오 . . .';
 export const GAME_TIMEOUT = { timeout: 60000 };
 
 // Each test file: one server and its figures, printed at the end.
@@ -27,61 +30,63 @@ export const site = {};
 before(async () => { Object.assign(site, await serve(PAGE_DIR)); });
 after(async () => {
   await site.close?.();
-  if (Object.keys(figures).length > 0) {
-    console.log('figures:');
-    for (const [name, value] of Object.entries(figures)) console.log(`  ${name}: ${value}`);
+  const lines = Object.entries(figures).map(([name, value]) => `  ${name}: ${value}\n`);
+  if (lines.length === 0) return;
+  console.log(`figures:\n${lines.join('')}`);
+  if (FIGURES) {
+    mkdirSync(FIGURES, { recursive: true });
+    writeFileSync(join(FIGURES, `${basename(process.argv[1], '.test.mjs')}.txt`), lines.join(''));
   }
 });
 
-export const launchChromium = (options = {}) =>
-  chromium.launch({ executablePath: CHROMIUM, headless: true, ...options });
+// In the page: the terminal's rows, each as a string. A wide character is one
+// character of the string over two cells, so string indexes are columns on
+// rows of narrow ones.
+function rowsOf(term) {
+  const buffer = term.buffer.active;
+  return Array.from({ length: term.rows }, (_, y) => buffer.getLine(buffer.viewportY + y).translateToString(false));
+}
 
-// Runs in the page before its own script: every write the terminal has parsed
-// is kept as a picture of its 25 rows, with the time it was parsed and the
-// frames the game had played; so are the times of the load event, of every
-// repaint on screen, and every Content-Security-Policy violation.
-export function recordTerminal() {
-  const record = { pictures: [], renders: [], load: null, violations: [] };
-  window.bricksRecord = record;
-  addEventListener('load', () => { record.load = performance.now(); });
-  document.addEventListener('securitypolicyviolation',
-                            event => record.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
-  // Each row as a string: a wide character is one character of the string
-  // over two cells, so string indexes are columns on rows of narrow ones.
-  const rowsOf = term => {
-    const buffer = term.buffer.active;
-    const rows = [];
-    for (let y = 0; y < term.rows; y++) {
-      rows.push(buffer.getLine(buffer.viewportY + y).translateToString(false));
-    }
-    return rows;
-  };
+// In the page, before its script: use(term) as soon as the page has made its
+// terminal (window.bricksTerminal).
+function whenTerminal(use) {
   let terminal;
   Object.defineProperty(window, 'bricksTerminal', {
     configurable: true,
     get: () => terminal,
     set(term) {
       terminal = term;
-      term.onWriteParsed(() => record.pictures.push({
-        time: performance.now(), rows: rowsOf(term), played: window.bricksPage?.played,
-      }));
-      term.onRender(() => record.renders.push(performance.now()));
+      use(term);
     },
   });
 }
 
-// Opens the page and waits for its start overlay; with start, presses a key.
-export async function openGame(browser, { viewport = { width: 860, height: 520 }, start = true,
-                                          context = null } = {}) {
-  const page = await (context ?? browser).newPage(context ? undefined : { viewport });
-  const requests = [];
-  page.on('request', request => requests.push(request.url()));
-  await page.addInitScript(recordTerminal);
-  await page.goto(site.url);
-  await waitForState(page, 'ready');
-  if (start) await startGame(page);
-  return { page, requests };
+// A script to run in the page before its own: fn(...args), with rowsOf and
+// whenTerminal beside it.
+export const beforePage = (fn, ...args) =>
+  `(() => {\n${rowsOf}\n${whenTerminal}\n(${fn})(...${JSON.stringify(args)});\n})();`;
+
+// The page's terminal, its rows read now.
+export const screenNow = page => page.evaluate(`(${rowsOf})(window.bricksTerminal)`);
+
+// Every write the terminal has parsed is kept as a picture of its 25 rows,
+// with the time it was parsed and the frames the game had played; so are the
+// times of the load event, of every repaint on screen, and every
+// Content-Security-Policy violation.
+function recordPictures() {
+  const record = { pictures: [], renders: [], load: null, violations: [] };
+  window.bricksRecord = record;
+  addEventListener('load', () => { record.load = performance.now(); });
+  document.addEventListener('securitypolicyviolation',
+                            event => record.violations.push(`${event.violatedDirective} ${event.blockedURI}`));
+  whenTerminal(term => {
+    term.onWriteParsed(() => record.pictures.push({
+      time: performance.now(), rows: rowsOf(term), played: window.bricksPage?.played,
+    }));
+    term.onRender(() => record.renders.push(performance.now()));
+  });
 }
+export const recordTerminal = beforePage(recordPictures);
 
 export const state = page => page.evaluate(() => window.bricksPage?.state);
 export async function waitForState(page, wanted, timeout = 5000) {

@@ -1,11 +1,10 @@
 // The page's checks that Chromium's tests (playwright-core) and Firefox's
 // (puppeteer-core) share. page.evaluate, page.click and page.keyboard.press
-// are the same in both; where the two differ, `on` tells how: on.box(page,
-// selector) is an element's box, on.visible(page, selector) whether it is seen.
+// are the same in both; where the two differ, `on` tells how (browsers.mjs).
 import {
   assert, figures, site, startGame, waitForPicture, rowText, cell, hasField, paddleColumn, lastPicture,
   violations, overlayText, pause, until, PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS, TITLE,
-} from './test-page.mjs';
+} from './game-page.mjs';
 
 // The start overlay before anything else, nothing played or drawn before the
 // start key; then the field, the title and the status line, the ball at its

@@ -1,6 +1,7 @@
 // The page around the game: the terminal, the overlays that start and pause
 // it, the cue when the keyboard goes elsewhere, the paddle's buttons and the
-// announcements of the status line. The game's side is src/ansi/web/web_terminal.cpp.
+// announcements of the status line and of the closing message. The game's
+// side is src/ansi/web/web_terminal.cpp.
 import { Terminal } from './xterm.js';
 import createBricks from './bricks.js';
 import { fitTerminal, keepFitted } from './fit.js';
@@ -27,7 +28,8 @@ window.bricksTerminal = term;  // where the browser tests read the screen
 // What the page is doing: 'loading' (with the start overlay up already: a
 // key then starts the game once it is loaded), 'ready' (waits for the start key),
 // 'playing', 'paused', 'ended' or 'failed'. played counts the game's sleeps
-// that have returned to it, one a frame.
+// that have returned to it, one a frame; closing is the closing screen's
+// message once the game has put it up.
 const page = { state: 'loading', played: 0 };
 window.bricksPage = page;
 
@@ -53,16 +55,22 @@ const encoder = new TextEncoder();
 // paste of any length leaves only its last bytes waiting.
 const MOST_KEYS_KEPT = 256;
 let resumeGame = null;  // set while the game waits in a pause
+let closingToSay = null;  // the closing message, until the terminal shows its screen
 
 const game = {
   bricksKeys: [],
   bricksKeyArrived: null,
+  // Once the terminal has shown the bytes, the status line is announced; or,
+  // for the closing screen's, its message.
   bricksShow(bytes) {
-    term.write(decoder.decode(bytes), announce);
+    const closing = closingToSay;
+    closingToSay = null;
+    term.write(decoder.decode(bytes), closing === null ? announceStatus : () => say(closing));
   },
-  // The closing screen is up; bytes: its message, in CP949.
+  // The closing screen comes next, in whatever language its prompt is; bytes:
+  // its message, in CP949.
   bricksClosing(bytes) {
-    page.closing = decoder.decode(bytes);
+    page.closing = closingToSay = decoder.decode(bytes);
   },
   bricksEnded() {
     page.state = 'ended';
@@ -176,24 +184,21 @@ controls.addEventListener('pointerdown', event => {
 });
 controls.addEventListener('mousedown', event => event.preventDefault());
 
-// ---- What the status line says, announced ----------------------------------
+// ---- What the status line and the closing screen say, announced ------------
 
-let lastStatus = '';
-function announce() {
-  const buffer = term.buffer.active;
-  const row = y => buffer.getLine(buffer.viewportY + y)?.translateToString(true) ?? '';
-  const status = row(24).trim();
-  let text = null;
-  if (page.state === 'ended' || (status === '' && row(1).startsWith('Press any key'))) {
-    text = row(0).trim();  // the closing message
-    announcer.lang = 'ko';
-  } else if (status.startsWith('LifePoint') && status !== lastStatus) {
-    text = status;
-    announcer.lang = 'en';
-  }
-  if (text === null || text === '' || text === lastStatus) return;
-  lastStatus = text;
+let lastSaid = '';
+function say(text) {
+  if (text === '' || text === lastSaid) return;
+  lastSaid = text;
+  announcer.lang = /[\uac00-\ud7a3]/.test(text) ? 'ko' : 'en';  // Hangul syllables
   announcer.textContent = text;
+}
+
+// The status line, read off the terminal, whenever it changes.
+function announceStatus() {
+  const buffer = term.buffer.active;
+  const status = (buffer.getLine(buffer.viewportY + 24)?.translateToString(true) ?? '').trim();
+  if (status.startsWith('LifePoint')) say(status);
 }
 
 // ---- Loading ---------------------------------------------------------------

@@ -1,20 +1,12 @@
 // The hidden page's checks, shared by Chromium's test (its DevTools socket,
 // cdp.mjs) and Firefox's (puppeteer-core): a tab is { evaluate(expression),
 // front(), press(key) }, expressions being strings run in the page.
-import { assert, STATUS } from './test-page.mjs';
+import { assert, beforePage, pause, until, STATUS } from './game-page.mjs';
 
-export const sleep = ms => new Promise(resolve => setTimeout(resolve, ms));
-export async function until(tab, expression, timeout = 5000) {
-  const deadline = Date.now() + timeout;
-  while (!await tab.evaluate(expression)) {
-    if (Date.now() > deadline) throw new Error(`never true: ${expression}`);
-    await sleep(20);
-  }
-}
-
-// Besides the terminal's record: what the game had played when the page was
-// hidden, and how often a 50 ms timer ran while it was, to show the throttling.
-export function recordHiding() {
+// Besides the terminal's record, run before the page's script: what the game
+// had played when the page was hidden, and how often a 50 ms timer ran while
+// it was, to show the throttling.
+export const recordHiding = beforePage(() => {
   const hiding = { played: null, pictures: null, ticks: 0 };
   window.bricksHiding = hiding;
   setInterval(() => { if (document.visibilityState === 'hidden') hiding.ticks++; }, 50);
@@ -23,7 +15,7 @@ export function recordHiding() {
     hiding.played = window.bricksPage.played;
     hiding.pictures = window.bricksRecord.pictures.length;
   });
-}
+});
 
 const ball = rows => {
   for (let y = 5; y < 23; y++) if (rows[y - 1].includes('*')) return [rows[y - 1].indexOf('*') + 1, y];
@@ -41,9 +33,9 @@ export async function checkHidden(game, other) {
   await until(game, `window.bricksPage.played >= 10`);  // the first ball is far from lost
 
   await other.front();
-  await sleep(500);
+  await pause(500);
   assert.equal(await game.evaluate('document.visibilityState'), 'hidden', 'the game is behind the other tab');
-  await sleep(9500);
+  await pause(9500);
   const hiding = await game.evaluate('window.bricksHiding');
   assert.ok(hiding.ticks <= 30, `the hidden page's timers are throttled (${hiding.ticks} of 200 ticks ran)`);
   assert.equal(await game.evaluate('window.bricksPage.state'), 'paused');
@@ -55,7 +47,7 @@ export async function checkHidden(game, other) {
   // The picture is wiped behind the game's back: going on paints it again.
   await game.evaluate(`window.bricksTerminal.write('\\x1b[H\\x1b[2J')`);
   await game.front();
-  await sleep(500);
+  await pause(500);
   assert.equal(await game.evaluate('document.visibilityState'), 'visible', 'the game is seen again');
   assert.equal(await game.evaluate(`document.getElementById('overlay').hidden`), false);
   assert.match(await game.evaluate(`document.getElementById('overlay-text').textContent`), /^Paused/);
@@ -70,7 +62,7 @@ export async function checkHidden(game, other) {
   const [x0, y0] = ball(before.rows), [x1, y1] = ball(after.rows);
   assert.ok(Math.abs(x1 - x0) <= 2 && Math.abs(y1 - y0) <= 1,
             `the ball goes on from (${x0}, ${y0}) to (${x1}, ${y1})`);
-  await sleep(500);
+  await pause(500);
   assert.ok(await game.evaluate('window.bricksPage.played') > hiding.played + 5, 'the game goes on');
   return hiding;
 }

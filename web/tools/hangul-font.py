@@ -5,38 +5,24 @@ and prompts, the bricks, the paddle and the ball), as WOFF2, with the SIL
 Open Font License it comes under beside it. The cut-down font is a modified
 version, so it is renamed (BricksHangul): the licence reserves the Nanum names.
 
-    hangul-font.py SOURCES FONT COPYRIGHT OUT_DIR
+    hangul-font.py TEXTS FONT COPYRIGHT OUT_DIR
+
+TEXTS holds the game's texts as game_texts prints them: CP949, one a line.
 """
-import re
 import sys
 from pathlib import Path
 
 from fontTools import subset
 
 NAME = 'BricksHangul'
-# The game's Korean texts: CP949 byte escapes in these constants.
-TEXTS = {
-    'game/texts.h': ['TITLE', 'STATUS_FORMAT', 'WON_MESSAGE', 'LOST_MESSAGE'],
-    'console/kit/prompt.h': ['IN_ENGLISH', 'IN_KOREAN'],
-}
 # What else the game draws: the bricks, the paddle, the ball, the numbers of
 # the status line.
 GLYPHS = '#=* 0123456789'
 
 
-def game_texts(sources):
-    """The game's Korean texts, decoded from their CP949 escapes."""
-    found = []
-    for file, names in TEXTS.items():
-        code = (sources / file).read_text()
-        for name in names:
-            match = re.search(r'constexpr char ' + name + r'\[\] =\s*((?:"[^"]*"\s*)+);', code)
-            if not match:
-                sys.exit(f'hangul-font.py: no {name} in {file}')
-            literal = ''.join(re.findall(r'"([^"]*)"', match.group(1)))  # adjacent literals are one
-            raw = re.sub(r'\\x([0-9A-Fa-f]{2})', lambda m: chr(int(m.group(1), 16)), literal)
-            found.append(raw.replace('\\n', '\n').encode('latin-1').decode('cp949'))
-    return found
+def game_texts(texts_file):
+    """The game's texts, decoded from CP949."""
+    return texts_file.read_bytes().decode('cp949').splitlines()
 
 
 def licence(copyright_file):
@@ -52,11 +38,12 @@ def licence(copyright_file):
 
 
 def main():
-    sources, font, copyright_file, out = (Path(arg) for arg in sys.argv[1:5])
-    hangul = sorted({c for text in game_texts(sources) for c in text if '\uac00' <= c <= '\ud7a3'})
+    texts_file, font, copyright_file, out = (Path(arg) for arg in sys.argv[1:5])
+    texts = game_texts(texts_file)
+    hangul = sorted({c for text in texts for c in text if '\uac00' <= c <= '\ud7a3'})
     if not hangul:
-        sys.exit('hangul-font.py: no Hangul found in the game texts')
-    shown = sorted({c for text in game_texts(sources) for c in text if c.isprintable()} | set(GLYPHS))
+        sys.exit(f'hangul-font.py: no Hangul in the game texts ({texts_file})')
+    shown = sorted({c for text in texts for c in text if c.isprintable()} | set(GLYPHS))
     options = subset.Options()
     options.flavor = 'woff2'
     options.name_IDs = []  # every name goes; the family is named anew below
