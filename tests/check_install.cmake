@@ -14,8 +14,8 @@ foreach(file bin/bricks share/man/man6/bricks.6 share/applications/bricks.deskto
   endif()
 endforeach()
 file(STRINGS "${PREFIX}/share/applications/bricks.desktop" exec REGEX "^Exec=")
-if(NOT exec STREQUAL "Exec=bricks")
-  message(FATAL_ERROR "the menu entry runs '${exec}', not bricks")
+if(NOT exec STREQUAL "Exec=bricks --fit")
+  message(FATAL_ERROR "the menu entry runs '${exec}', not bricks --fit")
 endif()
 # Stripped: no symbol table and no debug information left in the program.
 file(STRINGS "${PREFIX}/bin/bricks" sections REGEX "^\\.(symtab|debug_info)$")
