@@ -30,6 +30,8 @@ TEST_F(LaunchTest, StepsGiveDirectionSpeedAndFrameTime)
         {2, 1, 1.0f, 0.5f, 2, 50},
         {1, 2, 0.5f, 1.0f, 2, 50},
         {2, -1, 1.0f, -0.5f, 2, 50},
+        // A tie goes across: the step across is the speed.
+        {2, -2, 1.0f, -1.0f, 2, 50},
         {-2, 1, -1.0f, 0.5f, 1, 100},
         {3, 1, 1.0f, 1.0f / 3.0f, 3, 33},
         {0, 1, 0.0f, 1.0f, 1, 100},
@@ -49,6 +51,26 @@ TEST_F(LaunchTest, StepsGiveDirectionSpeedAndFrameTime)
         fake::console.sleepLimit = 3;
         EXPECT_THROW(playGame(40, 12, c.stepX, c.stepY, grid), fake::SleepLimitReached);
         EXPECT_EQ(fake::console.sleeps, std::vector<int>(4, c.sleepMs));
+    }
+}
+
+// Each drawing frame draws the ball and erases it where it was last drawn,
+// also when it moves along one axis only: one '*' on the screen, never a trail.
+TEST_F(GameTest, AMovingBallIsDrawnInOneCellOnly)
+{
+    struct Case {
+        int startX, startY, stepX, stepY;
+    } cases[] = {{40, 12, 0, 1}, {40, 12, 1, 0}, {40, 12, 0, -1}, {20, 10, 2, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "launch steps (" << c.stepX << ", " << c.stepY << ")");
+        SetUp();
+        fake::console.sleepLimit = 40;
+        EXPECT_THROW(playGame(c.startX, c.startY, c.stepX, c.stepY, grid), fake::SleepLimitReached);
+        const auto &frames = fake::console.frames;
+        ASSERT_EQ(frames.size(), 41u);
+        EXPECT_EQ(fake::find(frames[0], '*'), (Cells{{c.startX, c.startY}}));
+        // Where the paddle's row is drawn over it, not even that one.
+        for (size_t k = 1; k < frames.size(); k++) EXPECT_LE(fake::find(frames[k], '*').size(), 1u) << "frame " << k;
     }
 }
 

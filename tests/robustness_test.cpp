@@ -28,6 +28,7 @@ struct Case {
     const char *what;
     int startX, startY, stepX, stepY;
     std::vector<int> keys;
+    char endsAs = 0;  // the result the game must reach before the frame limit, or 0 for none
 };
 
 void expectEveryRuleHolds(const std::vector<Case> &cases)
@@ -36,7 +37,11 @@ void expectEveryRuleHolds(const std::vector<Case> &cases)
         SCOPED_TRACE(testing::Message() << c.what << ": launch (" << c.startX << ", " << c.startY << ", " << c.stepX
                                         << ", " << c.stepY << ")");
         checked::Play play = {c.startX, c.startY, c.stepX, c.stepY, c.keys, FRAME_LIMIT};
-        EXPECT_EQ(checked::playChecked(play).broken, "");
+        checked::Outcome outcome = checked::playChecked(play);
+        EXPECT_EQ(outcome.broken, "");
+        if (c.endsAs) {
+            EXPECT_EQ(outcome.result, c.endsAs) << "0: still playing at the frame limit";
+        }
     }
 }
 
@@ -81,7 +86,7 @@ TEST(RobustnessTest, ExtremeLaunchValues)
         {"largest start", INT_MAX, INT_MAX, 2, 1, {}},
         {"smallest start", INT_MIN, INT_MIN, 2, 1, {}},
         {"largest column", INT_MAX, 10, -1, 1, {}},
-        {"smallest row", 40, INT_MIN, 1, 1, {}},
+        {"smallest row", 40, INT_MIN, 1, 1, {}, 'l'},  // out of play at every relaunch
         {"largest steps", 20, 10, INT_MAX, INT_MAX, {}},
         {"smallest steps", 20, 10, INT_MIN, INT_MIN, {}},
         {"smallest step across", 20, 10, INT_MIN, 1, {}},

@@ -143,6 +143,35 @@ TEST_F(ScreenTest, ATwoByteCharacterOfOneColumnTakesOneColumn)
     EXPECT_STREQ(screen::pictureAt(11, 5), "x") << "the next character stands in the next column";
 }
 
+// A lead byte (0x81 to 0xFE) and a trail byte (letters, or 0x81 to 0xFE) make
+// one character of one or two columns, Hangul or not; any other byte beyond
+// ASCII is a '?' of its own column, and the byte after it is read afresh.
+TEST_F(ScreenTest, OnlyALeadAndATrailByteMakeOneCharacter)
+{
+    struct Case {
+        const char *name, *text, *sent;
+        int xAt;  // the column of the x that follows
+    } cases[] = {
+        {"the lowest lead and trail bytes", "\x81\x41x", "갂x", 12},
+        {"the last capital letter as the trail", "\x81\x5Ax", "갴x", 12},
+        {"small letters as the trail", "\x81\x61\x81\x7Ax", "갵걕x", 14},
+        {"the ideographic space, two columns and not Hangul", "\xA1\xA1x", "\u3000x", 12},
+        {"the highest bytes, a pair no character set has", "\xFE\xFEx", "??x", 12},
+        {"a lead byte before a byte no pair ends with", "\xB0!x", "?!x", 12},
+        {"a lead byte before the byte after the capitals", "\x81[x", "?[x", 12},
+        {"a byte below the lead bytes", "\x80\x41x", "?Ax", 12},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        screen::reset(toUtf8());
+        update();
+        screen::moveTo(10, 5);
+        screen::writeText(c.text);
+        EXPECT_EQ(update(), std::string("\x1b[5;10H") + c.sent);
+        EXPECT_STREQ(screen::pictureAt(c.xAt, 5), "x");
+    }
+}
+
 // What each character set is sent for a CP949 character, and the columns it takes.
 TEST(CharsetTest, EachCharacterGoesOutAsTheCharacterSetShowsItWithItsWidth)
 {
@@ -154,6 +183,12 @@ TEST(CharsetTest, EachCharacterGoesOutAsTheCharacterSetShowsItWithItsWidth)
         {"UTF-8", BYEOK, "벽", 2},
         {"UTF-8", "\xA5\xC1", "Α", 1},
         {"UTF-8", FULLWIDTH_A, "Ａ", 2},
+        // Two columns: the ideographic space, an extended syllable (outside KS X
+        // 1001), a compatibility hanja, a fullwidth sign.
+        {"UTF-8", "\xA1\xA1", "\u3000", 2},
+        {"UTF-8", "\x81\x41", "갂", 2},
+        {"UTF-8", "\xCB\xD0", "\uF900", 2},
+        {"UTF-8", "\xA1\xCB", "\uFFE0", 2},
         {"EUC-KR", BYEOK, BYEOK, 2},
         {"ISO-8859-1", BYEOK, "??", 2},
         {"ISO-8859-1", "\xA5\xC1", "?", 1},

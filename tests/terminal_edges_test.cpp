@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -22,22 +21,6 @@ namespace {
 using namespace checks;
 
 constexpr char LEAVE_ALTERNATE_SCREEN[] = "\x1b[?1049l";
-
-// Whether the process ends within that time, asked of Linux, which does not
-// read its terminal (a session that waits for a status reads it).
-bool endsWithin(pid_t pid, double seconds)
-{
-    auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (;;) {
-        std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat;
-        std::getline(file, stat);
-        size_t name = stat.rfind(')');
-        if (stat.empty() || (name != std::string::npos && stat.compare(name, 3, ") Z") == 0)) return true;
-        if (std::chrono::steady_clock::now() > giveUp) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-}
 
 // An earlier program left reverse video on a red background and the
 // line-drawing character set: the field and the status line come out plain
@@ -156,7 +139,8 @@ TEST(TerminalEdgeTest, OnAStalledTerminalAStopOrAContinueStillLetsTheGameBeKille
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a bounded write gives up after about 1 s
         session.sendSignal(SIGTERM);
         session.sendSignal(SIGCONT);
-        EXPECT_TRUE(endsWithin(session.game, 2)) << "still running 2 s after the kill, the terminal unread";
+        EXPECT_TRUE(holdsWithin([&] { return ended(session.game); }, 2))
+            << "still running 2 s after the kill, the terminal unread";
         int status = 0;
         ASSERT_TRUE(session.waitForStatus(status, END_SECONDS));
         while (WIFSTOPPED(status)) ASSERT_TRUE(session.waitForStatus(status, END_SECONDS));

@@ -2,8 +2,9 @@
 // alone to its closing prompt and a key, a key pressed the instant that
 // prompt shows, every signal that ends a program (Ctrl-C and Ctrl-\ among
 // them; Ctrl-S, which would stop the output, is a key), a signal while
-// nobody reads the terminal, and without a terminal at all. Each way leaves
-// the terminal as it was.
+// nobody reads the terminal, the terminal closed under it, and without a
+// terminal at all. Each way leaves the terminal, where there still is one,
+// as it was. A signal it was started with ignored (nohup) does not end it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,10 +16,12 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #ifdef __linux__
 #include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include "pty_session.h"
@@ -31,36 +34,33 @@ using namespace checks;
 #ifdef __linux__
 using Clock = std::chrono::steady_clock;
 
-// Asks until it holds, for that long at most.
-bool holdsWithin(const std::function<bool()> &holds, double seconds)
-{
-    auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!holds()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// What Linux tells of a process without reading its terminal.
-std::string procEntry(pid_t pid, const char *name)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-    std::string text;
-    std::getline(file, text);
-    return text;
-}
-
-bool blockedInWrite(pid_t pid)
-{
-    return procEntry(pid, "syscall").rfind(std::to_string(SYS_write) + " ", 0) == 0;
-}
-
-bool ended(pid_t pid)
+// The processor time a process has used, user and system, in seconds.
+double processorSeconds(pid_t pid)
 {
     std::string stat = procEntry(pid, "stat");
     size_t name = stat.rfind(')');
-    return stat.empty() || (name != std::string::npos && stat.compare(name, 3, ") Z") == 0);
+    if (name == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(name + 2));  // from the third field, the state, on
+    std::string field;
+    long ticks = 0;
+    for (int k = 3; k <= 15 && fields >> field; k++)
+        if (k >= 14) ticks += std::stol(field);  // utime and stime
+    return (double)ticks / (double)sysconf(_SC_CLK_TCK);
+}
+
+// The terminal closed under a game in play (its window closed, the connection
+// dropped): the system hangs it up, and bricks ends at once rather than
+// running on, at full speed, for a terminal that is gone.
+TEST(TerminalEndTest, ClosingTheTerminalDuringPlayEndsTheGameAtOnce)
+{
+    pty::Session session(80, 25);
+    waitForField(session);
+    pid_t game = session.game;
+    double before = processorSeconds(game);
+    session.hangUp();
+    EXPECT_TRUE(holdsWithin([&] { return ended(game); }, 2))
+        << "still running 2 s after its terminal closed, with " << processorSeconds(game) - before
+        << " s of processor time used since";
 }
 
 // A terminal nobody reads any more (a stalled connection): bricks waits in
@@ -75,6 +75,24 @@ TEST(TerminalEndTest, ASignalEndsTheGameWhoseTerminalIsNeverRead)
     session.sendSignal(SIGTERM);
     EXPECT_TRUE(holdsWithin([&] { return ended(session.game); }, 2)) << "still running 2 s after SIGTERM";
     expectEndedBy(session, SIGTERM);
+}
+
+// The terminal's output held (Scroll Lock on a Linux console): bricks waits in
+// its write, and SIGTERM still ends it within about a second, by that signal,
+// with the terminal's settings back; what it would still draw cannot go out.
+TEST(TerminalEndTest, ASignalEndsTheGameWhoseTerminalHoldsItsOutput)
+{
+    pty::Session session(80, 25);
+    waitForField(session);
+    session.holdOutput();
+    ASSERT_TRUE(holdsWithin([&] { return blockedInWrite(session.game); }, 10)) << "bricks never waited in a write";
+    session.sendSignal(SIGTERM);
+    EXPECT_TRUE(holdsWithin([&] { return ended(session.game); }, 3)) << "still running 3 s after SIGTERM";
+    session.letOutputGo();  // for the shell's stand-in, which marks the end of bricks' output
+    int status = nextStatus(session);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    expectSettingsBack(session);
 }
 #endif
 
@@ -131,6 +149,40 @@ TEST(TerminalEndTest, EverySignalThatEndsTheGameGivesTheTerminalBack)
         else
             session.sendSignal(c.signo);
         expectEndedBy(session, c.signo);
+    }
+}
+
+// Started with a signal ignored, as nohup starts it with SIGHUP and a shell
+// without job control with SIGINT: the signal stays ignored and play goes on,
+// on the alternate screen in raw mode; SIGTERM still ends it, terminal back.
+TEST(TerminalEndTest, ASignalTheGameWasStartedWithIgnoredChangesNothing)
+{
+    struct Case {
+        const char *name;
+        int signo;
+        const char *typed;  // a key that raises the signal, or nothing: the signal is sent
+    } cases[] = {
+        {"nohup, then SIGHUP", SIGHUP, nullptr},
+        {"SIGINT ignored, then Ctrl-C", SIGINT, "\x03"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pty::Session session(80, 25, pty::Session::Start::foreground, {c.signo});
+        waitForField(session);
+        size_t signalled = session.output.size();
+        if (c.typed)
+            session.type(c.typed);
+        else
+            session.sendSignal(c.signo);
+        int status = 0;
+        EXPECT_FALSE(session.waitForStatus(status, 1)) << "bricks stopped or ended, status " << status;
+        EXPECT_GT(session.output.size(), signalled) << "nothing drawn since";
+        EXPECT_TRUE(session.output.find(SHOW_CURSOR_AND_LEAVE_ALTERNATE_SCREEN, signalled) == std::string::npos)
+            << "the terminal was given back: " << tail(session.output);
+        expectRawMode(session);
+
+        session.sendSignal(SIGTERM);
+        expectEndedBy(session, SIGTERM);
     }
 }
 

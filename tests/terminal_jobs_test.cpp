@@ -2,7 +2,9 @@
 // started in the background it waits for fg; Ctrl-Z gives the terminal back
 // and fg carries on, at play or at the closing screen; bg leaves the shell
 // alone; a stopped game that is killed ends; and a terminal the shell has
-// left non-blocking loses no byte.
+// left non-blocking loses no byte. And with no shell: run by the terminal
+// window itself, Ctrl-Z cannot stop it; on a terminal that is not its
+// controlling terminal, it has no foreground to wait for.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,6 +17,7 @@
 
 #include "pty_session.h"
 #include "terminal_checks.h"
+#include "vterm_screen.h"
 
 namespace {
 
@@ -86,7 +89,7 @@ TEST(TerminalSuspendTest, CtrlZGivesTheTerminalBackAndContinuingRedrawsTheField)
     pty::Session session(80, 25);
     waitForField(session);
     size_t resumed = suspendAndContinue(session);
-    waitForField(session, resumed);
+    waitForField(session, resumed, RETURN_SECONDS);
     EXPECT_NE(session.output.find(ENTER_ALTERNATE_SCREEN, resumed), std::string::npos)
         << "back on the alternate screen";
     EXPECT_NE(session.output.find(HIDE_CURSOR, resumed), std::string::npos) << "the cursor hidden again";
@@ -101,7 +104,7 @@ TEST(TerminalSuspendTest, CtrlZAtTheClosingScreenShowsTheMessageAgainOnReturn)
     pty::Session session(80, 25);
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
     size_t resumed = suspendAndContinue(session);
-    ASSERT_TRUE(session.readUntilShown(PROMPT, resumed, END_SECONDS)) << tail(session.output);
+    ASSERT_TRUE(session.readUntilShown(PROMPT, resumed, RETURN_SECONDS)) << tail(session.output);
     EXPECT_NE(session.output.find(LOST_IN_UTF8, resumed), std::string::npos);
     expectRawMode(session);
 
@@ -129,6 +132,51 @@ TEST(TerminalSuspendTest, AStoppedGameThatIsKilledEndsByTheSignalWhenContinued)
         EXPECT_LT(seconds, 1.0) << "ended only after " << seconds << " s";
         EXPECT_EQ(session.output.size(), stopped) << "written after the kill: " << tail(session.output);
     }
+}
+
+// Run by a terminal window itself (xterm -e bricks, the desktop entry), with
+// no shell to stop it for: Ctrl-Z gives the terminal back only for a moment,
+// the game takes it straight back, draws the field again and plays on; a
+// SIGCONT from outside (kill -CONT) changes nothing either.
+TEST(TerminalSuspendTest, WithNoShellAboveItCtrlZLeavesTheGamePlayingOnItsScreen)
+{
+    pty::Session session(80, 25, Start::alone);
+    waitForField(session);
+    int status = 0;
+    struct Nudge {
+        const char *what;
+        const char *typed;  // a key, or nothing: SIGCONT is sent
+    };
+    for (const Nudge &n : {Nudge{"Ctrl-Z", "\x1a"}, Nudge{"SIGCONT", nullptr}}) {
+        SCOPED_TRACE(n.what);
+        size_t from = session.output.size();
+        if (n.typed)
+            session.type(n.typed);
+        else
+            session.sendSignal(SIGCONT);
+        waitForField(session, from, RETURN_SECONDS);
+        EXPECT_FALSE(session.waitForStatus(status, SETTLE_SECONDS)) << "bricks stopped or ended, status " << status;
+        vt::Screen screen(80, 25);
+        screen.feed(session.output);
+        EXPECT_TRUE(screen.alternateScreen()) << "back on the alternate screen";
+        EXPECT_FALSE(screen.cursorVisible());
+        expectRawMode(session);
+    }
+
+    session.sendSignal(SIGTERM);
+    expectEndedBy(session, SIGTERM);
+}
+
+// Started on a terminal that is not its controlling terminal (setsid bricks):
+// there is no foreground to wait for, so the game plays there; SIGTERM ends it
+// with the terminal back.
+TEST(TerminalJobTest, OnATerminalThatIsNotItsControllingTerminalTheGamePlays)
+{
+    pty::Session session(80, 25, Start::detached);
+    waitForField(session);
+    expectRawMode(session);
+    session.sendSignal(SIGTERM);
+    expectEndedBy(session, SIGTERM);
 }
 
 std::string withoutDots(std::string bytes)

@@ -1,12 +1,16 @@
 // The real bricks in a pseudo-terminal, held at each of its sleeps, with keys
 // typed faster than it reads them: a key held down and a flood of keys never
-// leave the paddle behind the player.
+// leave the paddle behind the player, and a key the game had no time to read
+// is not taken for an answer to the closing screen.
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
 
 #include "stepped_game.h"
+#include "terminal_checks.h"
 
 namespace {
 
@@ -69,6 +73,36 @@ TEST(TerminalKeysTest, AFunctionKeyIsOneKeyAndDropsNoKeyBeforeIt)
             paddleColumns(TYPED + 6, [&](int k) { return k == TYPED ? std::string(keys) : std::string(); });
         EXPECT_EQ(columns[TYPED + 6], columns[TYPED] + 1) << "the paddle moved one column and stopped";
     }
+}
+
+// A key typed in the last moment of play was meant for the paddle: it does not
+// end the closing screen, which stays up until a key typed after it shows.
+TEST(TerminalKeysTest, AKeyTypedDuringTheLastFrameLeavesTheClosingScreenWaiting)
+{
+    const int last = (int)stepped::expectedGame({}).frames.size();
+    stepped::Game game;
+    for (int k = 1; k <= last; k++) {
+        ASSERT_TRUE(game.waitForSleep(STEP_SECONDS)) << "sleep " << k << " did not come";
+        if (k == last) {
+            ASSERT_TRUE(game.type("l", STEP_SECONDS));
+        }
+        game.goOn();
+    }
+    auto promptShown = [&] { return game.screen.row(2).find(checks::PROMPT) != std::string::npos; };
+    ASSERT_TRUE(game.waitForScreen(promptShown, STEP_SECONDS)) << "no closing prompt:\n" << game.screen.text();
+    int status = 0;
+    EXPECT_FALSE(game.session.waitForStatus(status, 1)) << "the key typed during play ended the closing screen";
+    game.catchUp();
+    EXPECT_TRUE(promptShown()) << game.screen.text();
+
+    // A key typed before bricks starts to wait is dropped, so it is typed again until bricks ends.
+    bool ended = false;
+    for (int tries = 0; tries < STEP_SECONDS && !ended; tries++) {
+        game.session.type("x");
+        ended = game.session.waitForStatus(status, 1);
+    }
+    ASSERT_TRUE(ended) << "bricks did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 }  // namespace

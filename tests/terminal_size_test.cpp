@@ -1,6 +1,7 @@
 // The real bricks on a terminal smaller than 80x25: the size notice, before
 // the game and during it, pauses everything until the terminal is large
-// enough, and q at the notice leaves with status 1.
+// enough, and q at the notice leaves with status 1. A terminal that does not
+// tell its size gets no notice.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -93,6 +94,25 @@ TEST(TerminalSizeTest, FitAsksATooSmallTerminalToGrowBeforeTheNotice)
         } else {
             EXPECT_TRUE(session.readUntilShown(NOTICE_END, 0, START_SECONDS)) << tail(session.output);
         }
+        session.sendSignal(SIGTERM);
+        expectEndedBy(session, SIGTERM);
+    }
+}
+
+// A terminal that does not tell its size, or tells only half of it (a serial
+// line, a pseudo-terminal nobody gave a size), is taken to be large enough:
+// no notice, the game plays.
+TEST(TerminalSizeTest, ATerminalThatDoesNotTellItsSizeIsTakenToBeLargeEnough)
+{
+    struct Case {
+        const char *name;
+        int columns, rows;
+    } cases[] = {{"0 by 0", 0, 0}, {"no columns", 0, 25}, {"no rows", 80, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        pty::Session session(c.columns, c.rows);
+        waitForField(session);
+        EXPECT_EQ(session.output.find(NOTICE_END), std::string::npos) << "the size notice was shown";
         session.sendSignal(SIGTERM);
         expectEndedBy(session, SIGTERM);
     }

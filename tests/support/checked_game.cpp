@@ -204,6 +204,7 @@ Outcome playChecked(const Play &play)
     layOutFreshGrid(grid.get());
 
     Checker checker(play, grid.get());
+    GameResult result = 0;
     fake::console.sleepLimit = play.frameLimit;
     fake::console.recordFrames = false;  // only the screen as it stands is looked at
     fake::console.onKeyPoll = [&] {
@@ -211,13 +212,13 @@ Outcome playChecked(const Play &play)
         feedFrame(play, (int)fake::console.sleeps.size());
     };
     try {
-        GameResult result = playGame(play.startX, play.startY, play.stepX, play.stepY, grid.get());
+        result = playGame(play.startX, play.startY, play.stepX, play.stepY, grid.get());
         checker.atEnd(result);
     } catch (const fake::SleepLimitReached &) {
         checker.atLimit();
     }
     fake::console.onKeyPoll = nullptr;
-    return {checker.broken, checker.longestStray};
+    return {checker.broken, checker.longestStray, result};
 }
 
 }  // namespace checked

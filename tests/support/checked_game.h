@@ -20,6 +20,7 @@ struct Play {
 struct Outcome {
     std::string broken;  // the first rule broken, or empty when every rule held
     int longestStray;    // the most drawing frames in a row that drew the ball outside the grid
+    char result = 0;     // what playGame returned, or 0 when it was stopped at the frame limit
 };
 
 using Cells = std::vector<std::pair<int, int>>;

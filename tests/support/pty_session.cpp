@@ -45,15 +45,19 @@ void closeOnExec(int fd)
     fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
-// In the game's process: its own group, in the terminal's foreground unless
-// started in the background, every signal at its default whatever the test
-// was started with, the terminal as its standard streams, no core file, then
-// bricks itself.
-[[noreturn]] void becomeBricks(int slave, Session::Start start, const char *const *environment, const char *program)
+// In the game's process: its own group, in the foreground of the terminal
+// when that is its controlling terminal and it is not started in the
+// background, every signal at its default whatever the test was started with
+// but those it is to start with ignored, the terminal as its standard
+// streams, no core file, then bricks itself.
+[[noreturn]] void becomeBricks(int slave, Session::Start start, const char *const *environment, const char *program,
+                               const std::vector<int> &ignoredSignals)
 {
-    setpgid(0, 0);
-    if (start == Session::Start::foreground) tcsetpgrp(slave, getpid());  // SIGTTOU is still ignored here
+    setpgid(0, 0);  // fails harmlessly for a session leader, already a group of its own
+    if (start == Session::Start::foreground || start == Session::Start::alone)
+        tcsetpgrp(slave, getpid());  // SIGTTOU is still ignored here, or it is the leader's own group
     for (int signo = 1; signo < NSIG; signo++) signal(signo, SIG_DFL);
+    for (int signo : ignoredSignals) signal(signo, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -99,7 +103,8 @@ void reportChanges(pid_t game, int slave, int reports)
 // starts bricks, reports each change of its state until it has ended, and
 // carries out fg and bg.
 [[noreturn]] void leadSession(int master, int slave, int reports, int commands, Session::Start start,
-                              const char *const *environment, const char *program)
+                              const char *const *environment, const char *program,
+                              const std::vector<int> &ignoredSignals)
 {
     close(master);
     setsid();
@@ -115,7 +120,7 @@ void reportChanges(pid_t game, int slave, int reports)
     if (game == 0) {
         close(reports);
         close(commands);
-        becomeBricks(slave, start, environment, program);
+        becomeBricks(slave, start, environment, program, ignoredSignals);
     }
     if (game < 0) _exit(1);
     setpgid(game, game);
@@ -151,6 +156,11 @@ Session::Session(int columns, int rows, Start start)
     launch(columns, rows, start, ENVIRONMENT, nullptr);
 }
 
+Session::Session(int columns, int rows, Start start, const std::vector<int> &ignoredSignals)
+{
+    launch(columns, rows, start, ENVIRONMENT, nullptr, ignoredSignals);
+}
+
 Session::Session(int columns, int rows, const char *const *environment, const char *program)
 {
     launch(columns, rows, Start::foreground, environment, program);
@@ -165,10 +175,15 @@ Session::Session(int columns, int rows, const std::vector<std::string> &extraEnv
     launch(columns, rows, Start::foreground, environment.data(), nullptr);
 }
 
-void Session::launch(int columns, int rows, Start start, const char *const *environment, const char *program)
+void Session::launch(int columns, int rows, Start start, const char *const *environment, const char *program,
+                     const std::vector<int> &ignoredSignals)
 {
     if (!openTerminal(master, slave, columns, rows)) throw std::runtime_error("no pseudo-terminal");
     tcgetattr(slave, &before);
+    if (start == Start::alone || start == Start::detached) {
+        launchAlone(start, environment, program, ignoredSignals);
+        return;
+    }
     int reportEnds[2], commandEnds[2];
     if (pipe(reportEnds) != 0 || pipe(commandEnds) != 0) throw std::runtime_error("pipe failed");
     for (int fd : {master, reportEnds[0], commandEnds[1]}) closeOnExec(fd);
@@ -177,7 +192,7 @@ void Session::launch(int columns, int rows, Start start, const char *const *envi
     if (leader == 0) {
         close(reportEnds[0]);
         close(commandEnds[1]);
-        leadSession(master, slave, reportEnds[1], commandEnds[0], start, environment, program);
+        leadSession(master, slave, reportEnds[1], commandEnds[0], start, environment, program, ignoredSignals);
     }
     close(reportEnds[1]);
     close(commandEnds[0]);
@@ -188,10 +203,30 @@ void Session::launch(int columns, int rows, Start start, const char *const *envi
     if (!readUntil([this] { return game > 0; }, 10)) throw std::runtime_error("bricks did not start");
 }
 
+// bricks leads a session, the terminal's or (detached) one without a
+// controlling terminal; either way its group is orphaned, so the system stops
+// it for no Ctrl-Z. Its changes are seen by waitpid here.
+void Session::launchAlone(Start start, const char *const *environment, const char *program,
+                          const std::vector<int> &ignoredSignals)
+{
+    closeOnExec(master);
+    leader = fork();
+    if (leader < 0) throw std::runtime_error("fork failed");
+    if (leader == 0) {
+        close(master);
+        setsid();
+        if (start == Start::alone) ioctl(slave, TIOCSCTTY, 0);
+        becomeBricks(slave, start, environment, program, ignoredSignals);
+    }
+    alone = true;
+    game = leader;
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+}
+
 Session::~Session()
 {
-    if (!ended && game > 0) kill(-game, SIGKILL);
-    if (leader > 0) {
+    if (!ended && game > 0 && !reaped) kill(-game, SIGKILL);
+    if (leader > 0 && !reaped) {
         kill(leader, SIGKILL);
         waitpid(leader, nullptr, 0);
     }
@@ -203,16 +238,20 @@ Session::~Session()
 // stand-in's pipe is no longer watched once it has closed.
 void Session::readSome(int milliseconds)
 {
+    if (alone) {
+        watchAlone();
+        milliseconds = std::min(milliseconds, 20);  // no pipe tells of its changes
+    }
     fd_set in;
     FD_ZERO(&in);
-    FD_SET(master, &in);
+    if (master >= 0) FD_SET(master, &in);
     if (reports >= 0) FD_SET(reports, &in);
     timeval wait = {milliseconds / 1000, (suseconds_t)(milliseconds % 1000) * 1000};
     if (select(std::max(master, reports) + 1, &in, nullptr, nullptr, &wait) <= 0) return;
     char bytes[4096];
     ssize_t n;
     size_t searchFrom = output.size() > END_MARK.size() ? output.size() - END_MARK.size() : 0;
-    while ((n = read(master, bytes, sizeof bytes)) > 0) output.append(bytes, (size_t)n);
+    while (master >= 0 && (n = read(master, bytes, sizeof bytes)) > 0) output.append(bytes, (size_t)n);
     size_t mark = output.find(END_MARK, searchFrom);
     if (mark != std::string::npos) {
         output.erase(mark, END_MARK.size());
@@ -233,6 +272,23 @@ void Session::readSome(int milliseconds)
             game = value;
         else
             statuses.push_back(value);
+    }
+}
+
+// When bricks leads the session itself: its stops and its end, as the
+// stand-in reports them otherwise. Once it has ended, all it wrote is waiting.
+void Session::watchAlone()
+{
+    int status = 0;
+    while (!reaped && waitpid(game, &status, WNOHANG | WUNTRACED) == game) {
+        statuses.push_back(status);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            reaped = true;
+            char bytes[4096];
+            ssize_t n;
+            while (master >= 0 && (n = read(master, bytes, sizeof bytes)) > 0) output.append(bytes, (size_t)n);
+            outputComplete = true;
+        }
     }
 }
 
@@ -278,6 +334,12 @@ void Session::sendSignal(int signo)
 void Session::resize(int columns, int rows)
 {
     setSize(slave, columns, rows);
+}
+
+void Session::hangUp()
+{
+    close(master);
+    master = -1;
 }
 
 void Session::command(char what)
@@ -326,6 +388,16 @@ void Session::stallOutput()
         }
     }
     close(other);
+}
+
+void Session::holdOutput()
+{
+    tcflow(slave, TCOOFF);
+}
+
+void Session::letOutputGo()
+{
+    tcflow(slave, TCOON);
 }
 
 termios Session::settings() const

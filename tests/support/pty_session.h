@@ -3,8 +3,11 @@
 // session, and bricks runs as its child in its own process group, in the
 // foreground or, as after &, in the background. When bricks stops, the
 // stand-in takes the terminal back; its fg hands the terminal over and
-// continues bricks, its bg only continues it. The test keeps the terminal's
-// far side open to read its settings at any time.
+// continues bricks, its bg only continues it. Or, with no shell: bricks leads
+// the terminal's session itself, as when a terminal window runs it (xterm -e
+// bricks), or leads a session of its own on a terminal that is not its
+// controlling terminal (setsid bricks). The test keeps the terminal's far side
+// open to read its settings at any time.
 #pragma once
 
 #include <sys/types.h>
@@ -32,9 +35,13 @@ void setSize(int fd, int columns, int rows);
 
 class Session {
 public:
-    enum class Start { foreground, background };  // as `bricks` or `bricks &`
+    // As `bricks` or `bricks &` from a shell, as the terminal's only program, or
+    // as `setsid bricks`; the last two have no shell for fg and bg.
+    enum class Start { foreground, background, alone, detached };
 
     Session(int columns, int rows, Start start = Start::foreground);
+    // bricks started with these signals ignored, as nohup leaves SIGHUP.
+    Session(int columns, int rows, Start start, const std::vector<int> &ignoredSignals);
     // bricks started with the given environment, and from program when one is
     // given rather than the bricks just built.
     Session(int columns, int rows, const char *const *environment, const char *program = nullptr);
@@ -54,6 +61,9 @@ public:
     void type(const std::string &bytes);
     void sendSignal(int signo);
     void resize(int columns, int rows);
+    // The terminal's far side is closed, as when its window is closed or the
+    // connection drops: the system hangs the terminal up. Nothing more is read.
+    void hangUp();
     // The shell's fg: bricks gets the terminal and is continued. Its bg: bricks
     // is continued and the terminal stays the shell's.
     void fg();
@@ -67,6 +77,10 @@ public:
     // descriptor stays blocking, so its next write waits. Nothing is read from
     // the terminal until the test reads again.
     void stallOutput();
+    // Holds the terminal's output, as Scroll Lock holds a Linux console's:
+    // nothing more goes out, and bricks' next write waits, until it is let go.
+    void holdOutput();
+    void letOutputGo();
 
     termios settings() const;  // the terminal's settings as bricks has left them
     // The settings the terminal had before bricks started.
@@ -76,7 +90,11 @@ public:
     pid_t game = -1;
 
 private:
-    void launch(int columns, int rows, Start start, const char *const *environment, const char *program);
+    void launch(int columns, int rows, Start start, const char *const *environment, const char *program,
+                const std::vector<int> &ignoredSignals = {});
+    void launchAlone(Start start, const char *const *environment, const char *program,
+                     const std::vector<int> &ignoredSignals);
+    void watchAlone();
     void readSome(int milliseconds);
     void command(char what);
 
@@ -89,6 +107,8 @@ private:
     termios before;
     bool ended = false;
     bool outputComplete = false;  // the stand-in's mark after bricks' last byte has been read
+    bool alone = false;           // bricks leads a session: no stand-in, no pipes
+    bool reaped = false;          // bricks, alone, has ended and been waited for here
 };
 
 // What bricks did when run straight from the test, without a session or a

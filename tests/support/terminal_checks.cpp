@@ -5,7 +5,13 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 #include "vterm_screen.h"
 
@@ -15,16 +21,16 @@ namespace {
 
 const std::string BRICK_ROW = " " + std::string(76, '#') + "   ";  // rows 2 to 4, bricks from column 2
 
-bool fieldDrawn(const pty::Session &session, size_t from)
+}  // namespace
+
+bool fieldDrawn(const std::string &output)
 {
     vt::Screen screen(80, 25);
-    screen.feed(session.output.substr(from));
+    screen.feed(output);
     for (int y = 2; y <= 4; y++)
         if (screen.row(y) != BRICK_ROW) return false;
     return screen.row(25).compare(0, STATUS.size(), STATUS) == 0;
 }
-
-}  // namespace
 
 std::string tail(const std::string &output)
 {
@@ -51,10 +57,10 @@ bool showsABrick(const std::string &screen)
     return screen.find('#') != std::string::npos;
 }
 
-void waitForField(pty::Session &session, size_t from)
+void waitForField(pty::Session &session, size_t from, double seconds)
 {
-    ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session, from); }, START_SECONDS))
-        << "the game never drew its field: " << tail(session.output);
+    ASSERT_TRUE(session.readUntil([&] { return fieldDrawn(session.output.substr(from)); }, seconds))
+        << "the game did not draw its field within " << seconds << " s: " << tail(session.output);
 }
 
 void waitForStatusLine(pty::Session &session, size_t from)
@@ -133,5 +139,37 @@ void endWithAKey(pty::Session &session)
     session.type("x");
     expectExit(session, 0);
 }
+
+#ifdef __linux__
+bool holdsWithin(const std::function<bool()> &holds, double seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string procEntry(pid_t pid, const char *name)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+    std::string text;
+    std::getline(file, text);
+    return text;
+}
+
+bool blockedInWrite(pid_t pid)
+{
+    return procEntry(pid, "syscall").rfind(std::to_string(SYS_write) + " ", 0) == 0;
+}
+
+bool ended(pid_t pid)
+{
+    std::string stat = procEntry(pid, "stat");
+    size_t name = stat.rfind(')');
+    return stat.empty() || (name != std::string::npos && stat.compare(name, 3, ") Z") == 0);
+}
+#endif
 
 }  // namespace checks

@@ -3,6 +3,9 @@
 // bytes it ends with.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 
 #include "pty_session.h"
@@ -19,6 +22,9 @@ constexpr double START_SECONDS = 20;
 constexpr double END_SECONDS = 20;
 constexpr double WHOLE_GAME_SECONDS = 60;  // a game without keys lasts 7.55 s
 constexpr double SETTLE_SECONDS = 0.3;     // for bytes that should not come
+// For what comes within a frame or two, as the picture painted again on a
+// return: generous, and still far short of anything a player would wait for.
+constexpr double RETURN_SECONDS = 3;
 
 // The last bytes of the output, escapes shown as \e, for failure messages.
 std::string tail(const std::string &output);
@@ -28,7 +34,9 @@ bool endsWith(const std::string &text, const std::string &end);
 std::string screenAfter(const pty::Session &session, size_t from = 0);
 bool showsABrick(const std::string &screen);
 // Reads until the whole field is drawn from position from on: every brick and the status line.
-void waitForField(pty::Session &session, size_t from = 0);
+void waitForField(pty::Session &session, size_t from = 0, double seconds = START_SECONDS);
+// Whether an 80x25 terminal shows the whole field after that output.
+bool fieldDrawn(const std::string &output);
 // Reads until the status line has been written from position from on.
 void waitForStatusLine(pty::Session &session, size_t from = 0);
 
@@ -50,5 +58,14 @@ void expectEndedBy(pty::Session &session, int signo);
 void waitAWhile(pty::Session &session, double seconds);
 // At the closing prompt: one key ends bricks with status 0 and the terminal back.
 void endWithAKey(pty::Session &session);
+
+#ifdef __linux__
+// What Linux tells of a process, without reading its terminal (a session that
+// waits for a status reads it): asked until it holds, for that long at most.
+bool holdsWithin(const std::function<bool()> &holds, double seconds);
+std::string procEntry(pid_t pid, const char *name);  // the first line of /proc/PID/NAME
+bool blockedInWrite(pid_t pid);
+bool ended(pid_t pid);  // gone, or a zombie
+#endif
 
 }  // namespace checks
