@@ -179,7 +179,7 @@ void waitForWakeUp(int milliseconds)
     fd_set in;
     FD_ZERO(&in);
     if (wakePipe[0] >= 0) FD_SET(wakePipe[0], &in);
-    timeval wait = {0, milliseconds * 1000};
+    timeval wait = {0, (suseconds_t)milliseconds * 1000};
     if (select(wakePipe[0] + 1, &in, nullptr, nullptr, &wait) > 0) drainWakePipe();
 }
 
