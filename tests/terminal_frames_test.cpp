@@ -42,14 +42,8 @@ void playAndCompare(const std::vector<stepped::Keys> &keys)
     ASSERT_TRUE(closing) << "no closing prompt:\n" << game.screen.text();
     EXPECT_EQ(game.screen.text(), expected.closing) << "the closing screen";
 
-    // A key typed before bricks starts to wait is dropped, so it is typed again until bricks ends.
     int status = 0;
-    bool ended = false;
-    for (int tries = 0; tries < STEP_SECONDS && !ended; tries++) {
-        game.session.type("x");
-        ended = game.session.waitForStatus(status, 1);
-    }
-    ASSERT_TRUE(ended) << "bricks did not end";
+    ASSERT_TRUE(game.endWithAKey(status)) << "bricks did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     game.catchUp();
     EXPECT_FALSE(game.screen.alternateScreen()) << "the terminal's own screen is back";

@@ -95,13 +95,7 @@ TEST(TerminalKeysTest, AKeyTypedDuringTheLastFrameLeavesTheClosingScreenWaiting)
     game.catchUp();
     EXPECT_TRUE(promptShown()) << game.screen.text();
 
-    // A key typed before bricks starts to wait is dropped, so it is typed again until bricks ends.
-    bool ended = false;
-    for (int tries = 0; tries < STEP_SECONDS && !ended; tries++) {
-        game.session.type("x");
-        ended = game.session.waitForStatus(status, 1);
-    }
-    ASSERT_TRUE(ended) << "bricks did not end";
+    ASSERT_TRUE(game.endWithAKey(status)) << "bricks did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
