@@ -43,9 +43,11 @@ class ScratchLocale {
 public:
     ScratchLocale(const std::string &language, const std::string &charset)
     {
-        char scratch[] = "/tmp/bricks-locale-XXXXXX";
-        if (!mkdtemp(scratch)) throw std::runtime_error("mkdtemp failed");
-        folder = scratch;
+        std::string pattern = pty::scratchPattern("bricks-locale");
+        std::vector<char> scratch(pattern.begin(), pattern.end());
+        scratch.push_back('\0');
+        if (!mkdtemp(scratch.data())) throw std::runtime_error("mkdtemp failed in " + pattern);
+        folder = scratch.data();
         std::string name = language + "." + charset;
         std::string command = "localedef -i " + language + " -f " + charset + " " + folder + "/" + name;
         if (std::system(command.c_str()) != 0)

@@ -63,8 +63,7 @@ struct FittedBricks {
     std::string path;
     FittedBricks()
     {
-        const char *folder = std::getenv("TMPDIR");
-        std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/bricks-fit-XXXXXX";
+        std::string pattern = pty::scratchPattern("bricks-fit");
         std::vector<char> name(pattern.begin(), pattern.end());
         name.push_back('\0');
         int fd = mkstemp(name.data());
