@@ -104,13 +104,14 @@ TEST(TerminalEdgeTest, WithoutAnAlternateScreenTheShellGoesOnBelowTheField)
 }
 
 // Ctrl-C after raw mode is taken but before anything has reached the
-// terminal (the first write held back): nothing is left to undo but the
-// settings, so no sequence that leaves an alternate screen goes out, which on
-// a terminal that never entered it would move the cursor home.
+// terminal (held at its first look for a key, before its first flush):
+// nothing is left to undo but the settings, so no sequence that leaves an
+// alternate screen goes out, which on a terminal that never entered it would
+// move the cursor home.
 TEST(TerminalEdgeTest, ASignalBeforeAnythingIsDrawnLeavesNoScreenBehind)
 {
     pty::Session session(80, 25,
-                         std::vector<std::string>{"LD_PRELOAD=" FIRST_WRITE_SHIM_PATH, "FIRST_WRITE_DELAY_MS=3000"});
+                         std::vector<std::string>{"LD_PRELOAD=" HELD_START_SHIM_PATH, "HELD_START_MS=3000"});
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(START_SECONDS);
     while (session.settings().c_lflag & ICANON) {  // not read through the session, which waits for output
         ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "raw mode never taken";

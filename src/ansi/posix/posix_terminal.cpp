@@ -91,9 +91,12 @@ bool waitForKeyOrRepaint()
 
 char output[terminal::MOST_SENT + 4096];
 size_t outputLength = 0;
+bool enterQueued = false;  // the output holds the sequences that enter the alternate screen
 
 void sendOutput()
 {
+    if (enterQueued) control::enteringAlternateScreen();
+    enterQueued = false;
     control::writeAll(output, outputLength);  // a terminal that is gone shows nothing more
     outputLength = 0;
 }
@@ -259,7 +262,10 @@ bool open()
         std::fprintf(stderr, "bricks: the terminal belongs to another job: start bricks in the foreground\n");
         return false;
     }
-    control::enterAlternateScreen();
+    // With the first picture or notice, from a known start.
+    queue(sequence::ENTER_ALTERNATE_SCREEN, sizeof sequence::ENTER_ALTERNATE_SCREEN - 1);
+    queue(sequence::KNOWN_START, sizeof sequence::KNOWN_START - 1);
+    enterQueued = true;
     if (fitAsked) growToFit();
     if (!waitForRoom()) {
         sendOutput();

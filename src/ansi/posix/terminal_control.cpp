@@ -356,12 +356,8 @@ bool takeTerminal()
     return true;
 }
 
-void enterAlternateScreen()
+void enteringAlternateScreen()
 {
-    Sequences entering;
-    entering.add(sequence::ENTER_ALTERNATE_SCREEN);
-    entering.add(sequence::KNOWN_START);
-    writeOut(entering.bytes, entering.length, false);
     alternateShown = 1;
 }
 

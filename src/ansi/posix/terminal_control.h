@@ -18,10 +18,9 @@ void wakeOnRepaint(int fd);
 // foreground: until then the game stops, touching nothing. False when it can
 // never have the terminal.
 bool takeTerminal();
-// Enters the alternate screen from a known start, in a write of its own, so
-// that the terminal is known to be there when a signal comes; once raw mode
-// is taken, before anything is drawn.
-void enterAlternateScreen();
+// The write that enters the alternate screen is about to go out: from now
+// on, giving the terminal back leaves it. Until then there is none to leave.
+void enteringAlternateScreen();
 // Puts the terminal back as it was, for good; safe to call twice.
 void releaseTerminal();
 
