@@ -38,6 +38,15 @@ const std::string PROMPT_IN_CP949 =
     "\xB0\xE8\xBC\xD3\xC7\xCF\xB7\xC1\xB8\xE9 \xBE\xC6\xB9\xAB \xC5\xB0\xB3\xAA "
     "\xB4\xA9\xB8\xA3\xBD\xCA\xBD\xC3\xBF\xC0 . . .";
 
+// Locales are made with the GNU C library's localedef and found through its
+// LOCPATH; elsewhere the tests that need one are skipped.
+#ifdef __GLIBC__
+constexpr bool LOCALES_CAN_BE_MADE = true;
+#else
+constexpr bool LOCALES_CAN_BE_MADE = false;
+#endif
+const char *const NO_LOCALEDEF = "needs the GNU C library's localedef and LOCPATH to make a locale";
+
 // A locale (such as ko_KR.EUC-KR) made in a scratch folder for one test and removed after it.
 class ScratchLocale {
 public:
@@ -97,6 +106,7 @@ class EnvironmentLocaleTest : public testing::TestWithParam<LocaleCase> {};
 TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows)
 {
     const LocaleCase &c = GetParam();
+    if (c.koreanLocaleMade && !LOCALES_CAN_BE_MADE) GTEST_SKIP() << NO_LOCALEDEF;
     std::unique_ptr<ScratchLocale> korean;
     std::vector<const char *> variables = c.variables;
     if (c.koreanLocaleMade) {
@@ -147,6 +157,7 @@ class EnvironmentLatinLocaleTest : public testing::TestWithParam<IconvCase> {};
 
 TEST_P(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGoesOut)
 {
+    if (!LOCALES_CAN_BE_MADE) GTEST_SKIP() << NO_LOCALEDEF;
     ScratchLocale latin("en_US", "ISO-8859-1");
     std::vector<const char *> variables = {"TERM=xterm", "LANG=en_US.ISO-8859-1", latin.locpath.c_str()};
     if (GetParam().preload) variables.push_back(GetParam().preload);
