@@ -110,8 +110,7 @@ TEST(TerminalEdgeTest, WithoutAnAlternateScreenTheShellGoesOnBelowTheField)
 // move the cursor home.
 TEST(TerminalEdgeTest, ASignalBeforeAnythingIsDrawnLeavesNoScreenBehind)
 {
-    pty::Session session(80, 25,
-                         std::vector<std::string>{"LD_PRELOAD=" HELD_START_SHIM_PATH, "HELD_START_MS=3000"});
+    pty::Session session(80, 25, std::vector<std::string>{"LD_PRELOAD=" HELD_START_SHIM_PATH, "HELD_START_MS=3000"});
     auto giveUp = std::chrono::steady_clock::now() + std::chrono::duration<double>(START_SECONDS);
     while (session.settings().c_lflag & ICANON) {  // not read through the session, which waits for output
         ASSERT_LT(std::chrono::steady_clock::now(), giveUp) << "raw mode never taken";
