@@ -1,8 +1,9 @@
 # Installing bricks and packing it: the manual page made from its template,
 # the install layout, and CPack's packages.
 #
-#   cmake --install build --prefix P     P/bin/bricks (stripped), P/share/man/man6/bricks.6,
+#   cmake --install build --prefix P     P/bin/bricks, P/share/man/man6/bricks.6,
 #                                        the desktop entry and the icons under P/share
+#                                        (--strip: the program without its debug data)
 #   -DBRICKS_DEBIAN_PACKAGE=ON, then cmake --build B --target package
 #                                        B/bricks_1.0.0_<arch>.deb for /usr
 #   a Windows build, cmake --build B --target package
@@ -73,18 +74,6 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   include(CPack)
 elseif(BRICKS_DEBIAN_PACKAGE)
-  # Debian's compiler and linker flags, with every hardening option.
-  foreach(kind CPPFLAGS CXXFLAGS LDFLAGS)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get ${kind}
-                    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} RESULT_VARIABLE failed
-                    OUTPUT_VARIABLE debian_${kind} OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(failed)
-      message(FATAL_ERROR "dpkg-buildflags failed (${failed}): the Debian package needs Debian's dpkg-dev")
-    endif()
-  endforeach()
-  string(APPEND CMAKE_CXX_FLAGS " ${debian_CPPFLAGS} ${debian_CXXFLAGS}")
-  string(APPEND CMAKE_EXE_LINKER_FLAGS " ${debian_LDFLAGS}")
-
   # Debian's layout for a game; the changelog's latest entry names this version.
   file(STRINGS packaging/changelog latest LIMIT_COUNT 1)
   if(NOT latest MATCHES "^bricks \\(${PROJECT_VERSION}\\) ")
@@ -114,7 +103,6 @@ messages are in Korean.")
   enable_testing()
   add_subdirectory(tests/packages)
 else()
-  install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")  # as cmake --install --strip: a player needs no debug data
   install(TARGETS bricks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_BINARY_DIR}/bricks.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   bricks_install_desktop_entry(bricks ${CMAKE_INSTALL_DATADIR})

@@ -4,6 +4,6 @@
 int main(int argc, char **argv)
 {
     int answered = answerArguments(argc, argv, stdout, stderr);
-    if (answered != PLAY_GAME) return answered;
-    return runBricks();
+    if (answered != PLAY_GAME && answered != PLAY_FITTED) return answered;
+    return runBricks(answered == PLAY_FITTED);
 }

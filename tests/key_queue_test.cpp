@@ -1,5 +1,5 @@
 // The key queue of the real consoles: keys read in the order typed, a run of
-// one key counted once, and no more than a few waiting.
+// keys that do the same to the game counted once, and no more than a few waiting.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +18,7 @@ std::string readAfter(const std::string &arrived)
     return read;
 }
 
-TEST(KeyQueueTest, WaitingKeysAreReadInOrderWithRunsCountedOnceAndTheOldestDropped)
+TEST(KeyQueueTest, WaitingKeysAreReadInOrderWithRunsOfOneEffectCountedOnceAndTheOldestDropped)
 {
     struct Case {
         const char *name;
@@ -28,13 +28,14 @@ TEST(KeyQueueTest, WaitingKeysAreReadInOrderWithRunsCountedOnceAndTheOldestDropp
     const Case CASES[] = {
         {"nothing", "", ""},
         {"one key", "l", "l"},
-        {"different keys keep their order", "ljx", "ljx"},
+        {"keys of different effects keep their order", "ljx", "ljx"},
         {"a held key is one key", "llllllll", "l"},
         {"a held key, then another", "lllllj", "lj"},
         {"runs apart are kept apart", "llljjjlll", "ljl"},
-        {"a flood keeps the newest four", "abcdefg", "defg"},
-        {"a flood of runs keeps the newest four runs", "aabbccddeeff", "cdef"},
-        {"an arrow key's bytes stay whole when alone", "\x1b[C", "\x1b[C"},
+        {"keys that all stop the paddle are one stop", "xyz.", "x"},
+        {"a stop between moves is kept", "lxl", "lxl"},
+        {"a flood keeps the newest four", "ljljljlx", "ljlx"},
+        {"a flood of runs keeps the newest four runs", "lljjllxxjjll", "lxjl"},
     };
     for (const Case &c : CASES) EXPECT_EQ(readAfter(c.arrived), c.read) << c.name;
 }

@@ -76,13 +76,25 @@ std::string refusal(const std::string &word)
 void expectUsage(const std::string &text)
 {
     EXPECT_EQ(text.rfind("Usage: bricks ", 0), 0u) << text;
-    for (const char *part : {" j ", " l ", "left eight columns", "Ctrl-C", "Exit status: 0", " 1 ", " 2 "})
+    for (const char *part : {" j ", " l ", "left eight columns", "Ctrl-C", "--fit", "Exit status: 0", " 1 ", " 2 "})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     EXPECT_GE(text.size(), 16u);
     EXPECT_EQ(text.substr(text.size() - 16), "\nSee bricks(6).\n");
     size_t start = 0;
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         EXPECT_LE(end - start, 80u) << text.substr(start, end - start);
+}
+
+// --fit asks the console for the game's size before it is opened; a plain
+// start never does.
+TEST(ProgramTest, OnlyAFittedStartAsksTheConsoleForTheGamesSize)
+{
+    for (bool fitted : {false, true}) {
+        fake::reset();
+        std::memset(map, 0, sizeof map);
+        EXPECT_EQ(runBricks(fitted), 0);
+        EXPECT_EQ(fake::console.fitAsked, fitted) << (fitted ? "--fit" : "no argument");
+    }
 }
 
 TEST(ArgumentsTest, EachCommandLineGetsItsAnswerOnItsStreamAndItsStatus)
@@ -97,6 +109,9 @@ TEST(ArgumentsTest, EachCommandLineGetsItsAnswerOnItsStreamAndItsStatus)
         {{"--help"}, 0, USAGE, ""},
         {{"-h"}, 0, USAGE, ""},
         {{"--version"}, 0, "bricks " BRICKS_VERSION "\n", ""},
+        {{"--fit"}, PLAY_FITTED, "", ""},
+        {{"--fit", "--fit"}, 2, "", refusal("--fit")},
+        {{"--fit", "--help"}, 2, "", refusal("--help")},
         {{"--play"}, 2, "", refusal("--play")},
         {{"help"}, 2, "", refusal("help")},
         {{"-v"}, 2, "", refusal("-v")},

@@ -38,14 +38,25 @@ const std::string PROMPT_IN_CP949 =
     "\xB0\xE8\xBC\xD3\xC7\xCF\xB7\xC1\xB8\xE9 \xBE\xC6\xB9\xAB \xC5\xB0\xB3\xAA "
     "\xB4\xA9\xB8\xA3\xBD\xCA\xBD\xC3\xBF\xC0 . . .";
 
+// Locales are made with the GNU C library's localedef and found through its
+// LOCPATH; elsewhere the tests that need one are skipped.
+#ifdef __GLIBC__
+constexpr bool LOCALES_CAN_BE_MADE = true;
+#else
+constexpr bool LOCALES_CAN_BE_MADE = false;
+#endif
+const char *const NO_LOCALEDEF = "needs the GNU C library's localedef and LOCPATH to make a locale";
+
 // A locale (such as ko_KR.EUC-KR) made in a scratch folder for one test and removed after it.
 class ScratchLocale {
 public:
     ScratchLocale(const std::string &language, const std::string &charset)
     {
-        char scratch[] = "/tmp/bricks-locale-XXXXXX";
-        if (!mkdtemp(scratch)) throw std::runtime_error("mkdtemp failed");
-        folder = scratch;
+        std::string pattern = pty::scratchPattern("bricks-locale");
+        std::vector<char> scratch(pattern.begin(), pattern.end());
+        scratch.push_back('\0');
+        if (!mkdtemp(scratch.data())) throw std::runtime_error("mkdtemp failed in " + pattern);
+        folder = scratch.data();
         std::string name = language + "." + charset;
         std::string command = "localedef -i " + language + " -f " + charset + " " + folder + "/" + name;
         if (std::system(command.c_str()) != 0)
@@ -95,6 +106,7 @@ class EnvironmentLocaleTest : public testing::TestWithParam<LocaleCase> {};
 TEST_P(EnvironmentLocaleTest, TheKoreanTextsGoOutInACharacterSetTheTerminalShows)
 {
     const LocaleCase &c = GetParam();
+    if (c.koreanLocaleMade && !LOCALES_CAN_BE_MADE) GTEST_SKIP() << NO_LOCALEDEF;
     std::unique_ptr<ScratchLocale> korean;
     std::vector<const char *> variables = c.variables;
     if (c.koreanLocaleMade) {
@@ -133,12 +145,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LocaleCase> &info) { return std::string(info.param.name); });
 
 // A Latin-1 locale has no Hangul: the title and the closing message are in
-// English, and not one byte the terminal's character set cannot show goes out.
-TEST(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGoesOut)
+// English, and not one byte the terminal's character set cannot show goes out;
+// so too with an iconv that puts '?' for what it cannot convert, as the BSDs',
+// macOS's and musl's do, where glibc's fails.
+struct IconvCase {
+    const char *name;
+    const char *preload;  // LD_PRELOAD=... for another iconv, or none
+};
+
+class EnvironmentLatinLocaleTest : public testing::TestWithParam<IconvCase> {};
+
+TEST_P(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGoesOut)
 {
+    if (!LOCALES_CAN_BE_MADE) GTEST_SKIP() << NO_LOCALEDEF;
     ScratchLocale latin("en_US", "ISO-8859-1");
-    std::vector<const char *> environment =
-        environmentOf({"TERM=xterm", "LANG=en_US.ISO-8859-1", latin.locpath.c_str()});
+    std::vector<const char *> variables = {"TERM=xterm", "LANG=en_US.ISO-8859-1", latin.locpath.c_str()};
+    if (GetParam().preload) variables.push_back(GetParam().preload);
+    std::vector<const char *> environment = environmentOf(variables);
     pty::Session session(80, 25, environment.data(), programUnderTest());
     ASSERT_TRUE(session.readUntilShown(PROMPT, 0, WHOLE_GAME_SECONDS)) << tail(session.output);
     EXPECT_TRUE(found(session.output, "Brick Breaker")) << "the title";
@@ -154,6 +177,15 @@ TEST(EnvironmentLatinLocaleTest, WithoutHangulTheTextsAreInEnglishAndOnlyAsciiGo
     EXPECT_EQ(WEXITSTATUS(status), 0);
     expectSettingsBack(session);
 }
+
+INSTANTIATE_TEST_SUITE_P(Iconv, EnvironmentLatinLocaleTest,
+                         testing::Values(IconvCase{"Failing", nullptr}
+#ifdef SUBSTITUTING_ICONV_PATH
+                                         ,
+                                         IconvCase{"Substituting", "LD_PRELOAD=" SUBSTITUTING_ICONV_PATH}
+#endif
+                                         ),
+                         [](const testing::TestParamInfo<IconvCase> &info) { return std::string(info.param.name); });
 
 // ---- Refused before the terminal is touched -------------------------------------
 

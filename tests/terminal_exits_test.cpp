@@ -34,38 +34,6 @@ using namespace checks;
 #ifdef __linux__
 using Clock = std::chrono::steady_clock;
 
-// Asks until it holds, for that long at most.
-bool holdsWithin(const std::function<bool()> &holds, double seconds)
-{
-    auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (!holds()) {
-        if (Clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-// What Linux tells of a process without reading its terminal.
-std::string procEntry(pid_t pid, const char *name)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
-    std::string text;
-    std::getline(file, text);
-    return text;
-}
-
-bool blockedInWrite(pid_t pid)
-{
-    return procEntry(pid, "syscall").rfind(std::to_string(SYS_write) + " ", 0) == 0;
-}
-
-bool ended(pid_t pid)
-{
-    std::string stat = procEntry(pid, "stat");
-    size_t name = stat.rfind(')');
-    return stat.empty() || (name != std::string::npos && stat.compare(name, 3, ") Z") == 0);
-}
-
 // The processor time a process has used, user and system, in seconds.
 double processorSeconds(pid_t pid)
 {

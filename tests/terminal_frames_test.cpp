@@ -42,14 +42,8 @@ void playAndCompare(const std::vector<stepped::Keys> &keys)
     ASSERT_TRUE(closing) << "no closing prompt:\n" << game.screen.text();
     EXPECT_EQ(game.screen.text(), expected.closing) << "the closing screen";
 
-    // A key typed before bricks starts to wait is dropped, so it is typed again until bricks ends.
     int status = 0;
-    bool ended = false;
-    for (int tries = 0; tries < STEP_SECONDS && !ended; tries++) {
-        game.session.type("x");
-        ended = game.session.waitForStatus(status, 1);
-    }
-    ASSERT_TRUE(ended) << "bricks did not end";
+    ASSERT_TRUE(game.endWithAKey(status)) << "bricks did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     game.catchUp();
     EXPECT_FALSE(game.screen.alternateScreen()) << "the terminal's own screen is back";
@@ -123,6 +117,13 @@ struct Case {
 
 const Case CASES[] = {
     {"CtrlLAfterAnotherProgramWroteToTheTerminal", {{2, "l"}, {LOSS_SLEEP, "\x0c"}}, {{LOSS_SLEEP, garble}}},
+    // Ctrl-L typed ahead of other keys in one read, more than can wait: the repaint is not lost.
+    {"CtrlLAheadOfOtherKeys",
+     {{2, "l"},
+      {LOSS_SLEEP,
+       "\x0c"
+       "abcd"}},
+     {{LOSS_SLEEP, garble}}},
     {"AResizeTo100x30AndBackTo80x25", {{2, "l"}}, {{LOSS_SLEEP, resizeTo100x30}, {LOSS_SLEEP + 5, resizeBackTo80x25}}},
     {"CtrlZAndFg", {{2, "l"}}, {{LOSS_SLEEP, suspendAndContinue}}},
 };

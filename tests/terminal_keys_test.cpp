@@ -61,6 +61,20 @@ TEST(TerminalKeysTest, AfterAFloodOfKeysTheNextKeyIsReadWithinAFewFrames)
     EXPECT_GT(columns[MOVE + 8], columns[MOVE]) << "l was read behind the flood";
 }
 
+// A key that moves the paddle and a function key in one read (F5's five
+// bytes, F1's three, Ctrl-Right's six): each is one key, so l still moves the
+// paddle a column before the next key stops it.
+TEST(TerminalKeysTest, AFunctionKeyIsOneKeyAndDropsNoKeyBeforeIt)
+{
+    constexpr int TYPED = 3;
+    for (const char *keys : {"l\x1b[15~", "l\x1bOP", "l\x1b[1;5C"}) {
+        SCOPED_TRACE(keys + 1);
+        std::vector<int> columns =
+            paddleColumns(TYPED + 6, [&](int k) { return k == TYPED ? std::string(keys) : std::string(); });
+        EXPECT_EQ(columns[TYPED + 6], columns[TYPED] + 1) << "the paddle moved one column and stopped";
+    }
+}
+
 // A key typed in the last moment of play was meant for the paddle: it does not
 // end the closing screen, which stays up until a key typed after it shows.
 TEST(TerminalKeysTest, AKeyTypedDuringTheLastFrameLeavesTheClosingScreenWaiting)
@@ -81,13 +95,7 @@ TEST(TerminalKeysTest, AKeyTypedDuringTheLastFrameLeavesTheClosingScreenWaiting)
     game.catchUp();
     EXPECT_TRUE(promptShown()) << game.screen.text();
 
-    // A key typed before bricks starts to wait is dropped, so it is typed again until bricks ends.
-    bool ended = false;
-    for (int tries = 0; tries < STEP_SECONDS && !ended; tries++) {
-        game.session.type("x");
-        ended = game.session.waitForStatus(status, 1);
-    }
-    ASSERT_TRUE(ended) << "bricks did not end";
+    ASSERT_TRUE(game.endWithAKey(status)) << "bricks did not end";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 

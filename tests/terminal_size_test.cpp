@@ -6,8 +6,13 @@
 
 #include <signal.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "pty_session.h"
 #include "terminal_checks.h"
@@ -20,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 const std::string SMALL_NOTICE = "This one is 60 columns by 20 rows";
 const std::string NOTICE_END = "press q to leave.";
-constexpr double NO_KEY_GAME_SECONDS = 7.55;  // 151 frames of 50 ms
+const std::string FIT_REQUEST = "\x1b[8;25;80t";  // XTWINOPS: 25 rows by 80 columns
+constexpr double NO_KEY_GAME_SECONDS = 7.55;      // 151 frames of 50 ms
 
 // Makes the terminal 60x20; whether the notice says so in time. shrunk is
 // where the output stood before.
@@ -36,6 +42,7 @@ TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLar
     pty::Session session(80, 24);
     ASSERT_TRUE(session.readUntilShown("80 columns by 24 rows", 0, START_SECONDS)) << tail(session.output);
     EXPECT_NE(session.output.find("at least 80 columns by 25 rows"), std::string::npos);
+    EXPECT_EQ(session.output.find(FIT_REQUEST), std::string::npos) << "started from a shell, it resized the terminal";
 
     size_t grown = session.output.size();
     session.resize(79, 25);
@@ -49,6 +56,46 @@ TEST(TerminalSizeTest, ATooSmallTerminalGetsTheNoticeAndTheGameStartsWhenItIsLar
 
     session.sendSignal(SIGTERM);
     expectEndedBy(session, SIGTERM);
+}
+
+// A program that starts bricks --fit, as the menu entry does, in its place.
+struct FittedBricks {
+    std::string path;
+    FittedBricks()
+    {
+        std::string pattern = pty::scratchPattern("bricks-fit");
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        int fd = mkstemp(name.data());
+        path = name.data();
+        std::string script = "#!/bin/sh\nexec '" BRICKS_PATH "' --fit\n";
+        EXPECT_TRUE(fd >= 0 && pty::writeAll(fd, script)) << "no script at " << path;
+        close(fd);
+        chmod(path.c_str(), 0700);
+    }
+    ~FittedBricks() { unlink(path.c_str()); }
+};
+
+// Started with --fit on a terminal one row short, as a menu's terminal
+// opens: the terminal is asked to take 80x25, and the game plays as soon as
+// it has, without the notice; one that does not grow gets the notice.
+TEST(TerminalSizeTest, FitAsksATooSmallTerminalToGrowBeforeTheNotice)
+{
+    FittedBricks fitted;
+    for (bool grows : {true, false}) {
+        SCOPED_TRACE(grows ? "a terminal that grows" : "a terminal that ignores the request");
+        pty::Session session(80, 24, pty::ENVIRONMENT, fitted.path.c_str());
+        ASSERT_TRUE(session.readUntilShown(FIT_REQUEST, 0, START_SECONDS)) << tail(session.output);
+        if (grows) {
+            session.resize(80, 25);
+            waitForField(session);
+            EXPECT_EQ(session.output.find(NOTICE_END), std::string::npos) << "the notice though it grew";
+        } else {
+            EXPECT_TRUE(session.readUntilShown(NOTICE_END, 0, START_SECONDS)) << tail(session.output);
+        }
+        session.sendSignal(SIGTERM);
+        expectEndedBy(session, SIGTERM);
+    }
 }
 
 // A terminal that does not tell its size, or tells only half of it (a serial
@@ -94,9 +141,9 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
     ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
     ASSERT_TRUE(session.readUntilShown(NOTICE_END, shrunk, START_SECONDS)) << tail(session.output);
     EXPECT_NE(session.output.find("at least 80 columns by 25 rows", shrunk), std::string::npos);
-    size_t noticeShown = session.output.size();
+    std::string notice = screenAfter(session, shrunk);
     waitAWhile(session, PAUSE_SECONDS);
-    EXPECT_EQ(session.output.size(), noticeShown) << "a frame ran behind the notice: " << tail(session.output);
+    EXPECT_EQ(screenAfter(session, shrunk), notice) << "a frame ran behind the notice: " << tail(session.output);
     expectRawMode(session);
 
     size_t grown = session.output.size();
@@ -116,6 +163,20 @@ TEST(TerminalSizeTest, AShrinkPausesTheGameBehindTheNoticeUntilTheTerminalIsLarg
         << "the closing screen again: " << tail(session.output);
     EXPECT_NE(session.output.find(LOST_IN_UTF8, regrown), std::string::npos);
     endWithAKey(session);
+}
+
+// One resize, one notice: the notice is not drawn a second time for the same
+// shrink, which would flicker.
+TEST(TerminalSizeTest, OneShrinkDrawsTheNoticeOnce)
+{
+    pty::Session session(80, 25);
+    waitForStatusLine(session);
+    size_t shrunk = 0;
+    ASSERT_TRUE(shrinkToTheNotice(session, shrunk)) << tail(session.output);
+    waitAWhile(session, SETTLE_SECONDS);
+    EXPECT_EQ(pty::countOf(session.output, NOTICE_END, shrunk), 1) << tail(session.output);
+    session.sendSignal(SIGTERM);
+    expectEndedBy(session, SIGTERM);
 }
 
 TEST(TerminalSizeTest, QAtTheNoticeDuringPlayLeavesWithStatusOne)

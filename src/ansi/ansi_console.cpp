@@ -53,13 +53,32 @@ bool flush()
     return true;
 }
 
-// Whatever the player has typed joins the key queue.
+// How many bytes the key at the start of bytes takes: an escape sequence (a
+// function or arrow key, ESC [ ... and its final byte or ESC O and a letter;
+// Alt with a key) is one key, as the player pressed one. A terminal sends a
+// sequence whole, so one never runs on into what arrives later.
+size_t keyLength(const char *bytes, size_t length)
+{
+    if (bytes[0] != 0x1b || length < 2 || bytes[1] == 0x1b) return 1;
+    if (bytes[1] == 'O') return length < 3 ? 2 : 3;
+    if (bytes[1] != '[') return 2;
+    size_t end = 2;
+    while (end < length && bytes[end] >= 0x20 && bytes[end] <= 0x3F) end++;  // parameters and intermediates
+    return end < length && bytes[end] >= 0x40 && bytes[end] <= 0x7E ? end + 1 : end;
+}
+
+// Whatever the player has typed joins the key queue, a key at a time. Ctrl-L
+// asks for the repaint as it arrives, so it is never lost to a flood; it
+// stops the paddle as any other key.
 void takeTypedKeys()
 {
     char bytes[256];
     size_t length;
     while ((length = terminal::readTyped(bytes, sizeof bytes)) > 0)
-        for (size_t i = 0; i < length; i++) keys::arrive((unsigned char)bytes[i]);
+        for (size_t i = 0; i < length; i += keyLength(bytes + i, length - i)) {
+            if (bytes[i] == REPAINT_KEY) forgetTerminal();
+            keys::arrive((unsigned char)bytes[i]);
+        }
 }
 
 // The closing screen's first row as the game wrote it, for the terminal.
@@ -79,6 +98,11 @@ void tellClosing()
 }
 
 }  // namespace
+
+void fitConsole()
+{
+    terminal::askToFit();
+}
 
 bool openConsole()
 {
@@ -141,9 +165,7 @@ int readKey()
 {
     takeTypedKeys();
     if (!keys::waiting()) return 0;
-    int key = keys::take();
-    if (key == REPAINT_KEY) forgetTerminal();
-    return key;
+    return keys::take();
 }
 
 bool sleepFor(int milliseconds)

@@ -22,6 +22,9 @@
 constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCREEN_ROWS = 25;
 
+// Before openConsole: a screen smaller than 80x25 is asked to take that size,
+// where the console can ask (a terminal window); elsewhere nothing changes.
+void fitConsole();
 // Prepares the console for play; false when it cannot be used, having said why.
 bool openConsole();
 // Puts the console back as it was before openConsole; safe to call twice.

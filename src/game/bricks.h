@@ -83,9 +83,12 @@ void resolveCollisions(BallState &ball, char *grid, int &score);
 const char *closingMessage(GameResult outcome);
 // Answers the command line before anything else: --help or -h prints the usage,
 // --version the version, both on out; any other word is refused on err. Returns
-// the exit status, or PLAY_GAME when there are no arguments.
+// the exit status, or PLAY_GAME when there are no arguments and PLAY_FITTED
+// for --fit alone.
 constexpr int PLAY_GAME = -1;
+constexpr int PLAY_FITTED = -2;
 int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FILE *err);
 // The whole program: one game on a prepared console, the closing screen, the
-// wait; returns the exit status.
-int runBricks();
+// wait; returns the exit status. With fitScreen the console is asked first
+// for a screen of the game's size.
+int runBricks(bool fitScreen = false);

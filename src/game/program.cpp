@@ -8,7 +8,7 @@
 namespace {
 
 constexpr char USAGE[] =
-    "Usage: bricks [-h | --help | --version]\n"
+    "Usage: bricks [--fit | -h | --help | --version]\n"
     "Knock out the bricks with the ball and keep the ball in play with the paddle,\n"
     "on a terminal or console of at least 80 columns by 25 rows.\n"
     "\n"
@@ -18,6 +18,9 @@ constexpr char USAGE[] =
     "Keys: j moves the paddle left, l moves it right, any other key stops it;\n"
     "      on a terminal Ctrl-L draws the screen again and Ctrl-Z suspends the game;\n"
     "      Ctrl-C leaves at once.\n"
+    "\n"
+    "--fit asks a terminal smaller than 80x25 to take that size first, as the\n"
+    "menu entry does; without it the game never resizes a terminal.\n"
     "\n"
     "Exit status: 0 when the game was played to its end, 1 when it could not\n"
     "start (no usable terminal, or q at the size notice), 2 for a bad argument.\n"
@@ -32,6 +35,11 @@ bool isHelp(const char *word)
 bool isVersion(const char *word)
 {
     return std::strcmp(word, "--version") == 0;
+}
+
+bool isFit(const char *word)
+{
+    return std::strcmp(word, "--fit") == 0;
 }
 
 }  // namespace
@@ -54,8 +62,9 @@ int answerArguments(int argc, const char *const argv[], std::FILE *out, std::FIL
         std::fprintf(out, "bricks %s\n", BRICKS_VERSION);
         return 0;
     }
+    if (argc == 2 && isFit(word)) return PLAY_FITTED;
     // A known word followed by more: the first word after it is the one refused.
-    const char *refused = isHelp(word) || isVersion(word) ? argv[2] : word;
+    const char *refused = isHelp(word) || isVersion(word) || isFit(word) ? argv[2] : word;
     std::fprintf(err, "bricks: unknown argument '%s'\nTry 'bricks --help'.\n", refused);
     return 2;
 }
@@ -80,8 +89,9 @@ bool playToTheEnd()
 }  // namespace
 
 // Status 1 when the player left on the way, as when the console could not be used at all.
-int runBricks()
+int runBricks(bool fitScreen)
 {
+    if (fitScreen) fitConsole();
     if (!openConsole()) return 1;
     bool played = playToTheEnd();
     closeConsole();

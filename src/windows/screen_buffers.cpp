@@ -26,11 +26,31 @@ HANDLE gameBuffer = INVALID_HANDLE_VALUE;
 HANDLE noticeBuffer = INVALID_HANDLE_VALUE;  // made when first needed
 int gameOutput = -1;                         // the C runtime's descriptor holding gameBuffer
 int playersOutput = -1;                      // standard output's descriptor as it was, copied
-volatile LONG gameShown = 0;                 // also read by the control handler's thread
+constexpr UINT KOREAN_CODE_PAGE = 949;       // the game's texts are CP949 bytes
+
+// What the player sees, changed by the game's thread and by the control
+// handler's (Ctrl-C, a closed window) or a crash at any moment, so only under
+// the lock: which buffer is active, and the console's output code page.
+CRITICAL_SECTION switching;
+bool gameShown = false;       // the game's or the notice's buffer may be active
+bool playersForGood = false;  // the player's buffer is back: nothing makes another active
+UINT playersCodePage = 0;
 
 struct Room {
     int columns, rows;
 };
+
+// Makes the game's or the notice's buffer active, unless the player's is
+// back for good.
+void makeActive(HANDLE buffer)
+{
+    EnterCriticalSection(&switching);
+    if (!playersForGood) {
+        SetConsoleActiveScreenBuffer(buffer);
+        gameShown = true;
+    }
+    LeaveCriticalSection(&switching);
+}
 
 void letGo(HANDLE &handle)
 {
@@ -93,7 +113,7 @@ bool largeEnough(Room room)
 // Wine draws every row of a buffer made active on its terminal's rows one for
 // one, scrolling past the last, so the buffer is made active no taller than
 // the largest window and given its 25 rows afterwards.
-void showNotice(Room room, bool makeActive)
+void showNotice(Room room, bool shownNow)
 {
     if (noticeBuffer == INVALID_HANDLE_VALUE) {
         noticeBuffer = newBuffer();
@@ -101,7 +121,7 @@ void showNotice(Room room, bool makeActive)
         SetConsoleCursorInfo(noticeBuffer, &hidden);
     }
     if (noticeBuffer == INVALID_HANDLE_VALUE) return;
-    if (makeActive) {
+    if (shownNow) {
         COORD largest = GetLargestConsoleWindowSize(noticeBuffer);
         shapeBuffer(noticeBuffer, largest.Y > 0 && largest.Y < SCREEN_ROWS ? largest.Y : (SHORT)SCREEN_ROWS);
     }
@@ -116,8 +136,8 @@ void showNotice(Room room, bool makeActive)
     }
     SMALL_RECT window = {0, 0, lastIndex(room.columns, SCREEN_COLUMNS), lastIndex(room.rows, SCREEN_ROWS)};
     SetConsoleWindowInfo(noticeBuffer, TRUE, &window);
-    if (!makeActive) return;
-    SetConsoleActiveScreenBuffer(noticeBuffer);
+    if (!shownNow) return;
+    makeActive(noticeBuffer);
     SetConsoleScreenBufferSize(noticeBuffer, COORD{SCREEN_COLUMNS, SCREEN_ROWS});
 }
 
@@ -135,6 +155,14 @@ bool leaveTyped()
 
 namespace buffers {
 
+void prepare()
+{
+    static bool lockMade = false;
+    if (!lockMade) InitializeCriticalSection(&switching);
+    lockMade = true;
+    gameShown = playersForGood = false;
+}
+
 bool open()
 {
     playersBuffer = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -147,8 +175,14 @@ bool open()
         return false;
     }
     shapeBuffer(gameBuffer, SCREEN_ROWS);
-    SetConsoleActiveScreenBuffer(gameBuffer);
-    gameShown = 1;
+    EnterCriticalSection(&switching);
+    if (!playersForGood) {
+        playersCodePage = GetConsoleOutputCP();
+        SetConsoleOutputCP(KOREAN_CODE_PAGE);  // the console shows the CP949 bytes as Korean
+        SetConsoleActiveScreenBuffer(gameBuffer);
+        gameShown = true;
+    }
+    LeaveCriticalSection(&switching);
 
     // The C runtime writes to the handle its standard output had at start:
     // its descriptor is made a copy of the game's buffer too.
@@ -162,8 +196,13 @@ bool open()
 
 void showPlayersBuffer()
 {
-    if (InterlockedExchange(&gameShown, 0) == 0) return;
-    SetConsoleActiveScreenBuffer(playersBuffer);
+    EnterCriticalSection(&switching);
+    if (!playersForGood && gameShown) {
+        SetConsoleActiveScreenBuffer(playersBuffer);
+        SetConsoleOutputCP(playersCodePage);
+    }
+    playersForGood = true;
+    LeaveCriticalSection(&switching);
 }
 
 void close()
@@ -203,7 +242,7 @@ bool waitForRoom()
         room = now;
     }
     SetConsoleWindowInfo(gameBuffer, TRUE, &WHOLE_SCREEN);
-    SetConsoleActiveScreenBuffer(gameBuffer);
+    makeActive(gameBuffer);
     return true;
 }
 

@@ -6,13 +6,18 @@
 
 namespace buffers {
 
-// Makes the game's buffer active, blank in plain grey on black, with standard
-// output (kernel32's handle and the C runtime's) writing to it; false when
-// the console cannot give one, having said why.
+// Before the console's handlers are set: from then on they may give the
+// player's buffer back at any moment, from another thread or on a crash.
+void prepare();
+
+// Makes the game's buffer active, blank in plain grey on black, on the Korean
+// code page, with standard output (kernel32's handle and the C runtime's)
+// writing to it; false when the console cannot give one, having said why.
 bool open();
-// The player's buffer active again; only the first call after open acts.
-// Safe from the control handler's thread: standard output stays on the
-// game's buffer, so a frame still being drawn cannot reach the player's.
+// The player's buffer active again, with its code page; from then on no
+// other buffer is made active. Safe from the control handler's thread and
+// on a crash: standard output stays on the game's buffer, so a frame still
+// being drawn cannot reach the player's.
 void showPlayersBuffer();
 // Standard output back on the player's buffer and the buffers let go; after
 // showPlayersBuffer, on the program's own thread. Safe to call twice.

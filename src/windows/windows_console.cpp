@@ -13,15 +13,12 @@
 
 namespace {
 
-constexpr UINT KOREAN_CODE_PAGE = 949;  // the game's texts are CP949 bytes
-
 int cursorX = 1, cursorY = 1;
 // False once a write outside the screen was dropped: the console's own cursor
 // then no longer stands where the next character belongs.
 bool consoleCursorInStep = true;
 
-UINT savedOutputCodePage = 0;
-volatile LONG consoleOpen = 0;  // also read by the control handler's thread
+volatile LONG consoleOpen = 0;  // also read by the control handler's thread and on a crash
 
 char outputBuffer[4096];
 
@@ -40,13 +37,13 @@ void placeConsoleCursor(int x, int y)
 }
 
 // Puts back the player's screen buffer, with its cursor as it was, and the
-// code page; only the first call acts.
+// code page; only the first call acts. Nothing of the C runtime's: a crash
+// may have come in the middle of it. What waits in standard output's buffer
+// belongs to the game's buffer, which nobody sees any more.
 void restoreConsole()
 {
     if (InterlockedExchange(&consoleOpen, 0) == 0) return;
-    std::fflush(stdout);
     buffers::showPlayersBuffer();
-    SetConsoleOutputCP(savedOutputCodePage);
 }
 
 // Ctrl-C, Ctrl-Break, a closed window: put the console back, then let the
@@ -57,7 +54,17 @@ BOOL WINAPI onConsoleEvent(DWORD)
     return FALSE;
 }
 
+// A crash: the console put back, then the crash goes on as it would have.
+LONG WINAPI onCrash(EXCEPTION_POINTERS *)
+{
+    restoreConsole();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 }  // namespace
+
+// A console window is sized by the player, and the game's buffer is 80x25 already.
+void fitConsole() {}
 
 bool openConsole()
 {
@@ -69,8 +76,9 @@ bool openConsole()
     static bool exitHookSet = false;
     if (!exitHookSet) std::atexit(closeConsole);
     exitHookSet = true;
+    buffers::prepare();
     SetConsoleCtrlHandler(onConsoleEvent, TRUE);
-    savedOutputCodePage = GetConsoleOutputCP();
+    SetUnhandledExceptionFilter(onCrash);
 
     // The console shows the CP949 bytes as Korean whatever its code page was.
     // Wine's C runtime passes double-byte characters through to the console
@@ -80,11 +88,13 @@ bool openConsole()
     // console this changes nothing that is seen.
     std::setlocale(LC_ALL, ".949");
     std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-    if (!buffers::open()) return false;
-    consoleOpen = 1;
+    consoleOpen = 1;  // before the switch, so a Ctrl-C in the middle of it still switches back
+    if (!buffers::open()) {
+        consoleOpen = 0;
+        return false;
+    }
     cursorX = cursorY = 1;
     consoleCursorInStep = true;
-    SetConsoleOutputCP(KOREAN_CODE_PAGE);
     if (!buffers::waitForRoom()) {
         closeConsole();
         return false;
@@ -151,10 +161,15 @@ void writeText(const char *text)
     }
 }
 
-// Whatever has arrived in the console's input joins the key queue.
+// Whatever has arrived in the console's input joins the key queue. A
+// function or arrow key comes as 0 or 224 and then its code: one key.
 bool keyWaiting()
 {
-    while (_kbhit()) keys::arrive(_getch());
+    while (_kbhit()) {
+        int key = _getch();
+        if ((key == 0 || key == 224) && _kbhit()) _getch();
+        keys::arrive(key);
+    }
     return keys::waiting();
 }
 

@@ -15,6 +15,7 @@ void reset()
     console.cursorX = console.cursorY = 1;
     console.cursorVisible = true;
     console.open = false;
+    console.fitAsked = false;
     console.clears = 0;
     console.droppedWrites = 0;
     console.starsWritten.clear();
@@ -79,6 +80,11 @@ std::vector<Status> statusAfterEachFrame()
 }  // namespace fake
 
 using fake::console;
+
+void fitConsole()
+{
+    console.fitAsked = !console.open;
+}
 
 bool openConsole()
 {

@@ -16,6 +16,7 @@ struct Console {
     int cursorX, cursorY;  // 1-based, as the game sets it
     bool cursorVisible;
     bool open;
+    bool fitAsked;       // fitConsole was called while the console was not open
     int clears;          // clearScreen calls
     long droppedWrites;  // characters written outside the screen
     // Every cell a '*' (the ball) was written to, in order, on the screen or off it.

@@ -24,6 +24,10 @@ namespace pty {
 // locale that this machine has.
 extern const char *const ENVIRONMENT[];
 
+// A name for mkstemp or mkdtemp in the user's scratch folder (TMPDIR, or
+// /tmp): stem-XXXXXX there.
+std::string scratchPattern(const std::string &stem);
+
 // Writes every byte, waiting while fd takes no more; false when it cannot.
 bool writeAll(int fd, const std::string &bytes);
 

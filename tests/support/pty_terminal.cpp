@@ -50,6 +50,12 @@ void setSize(int fd, int columns, int rows)
     ioctl(fd, TIOCSWINSZ, &size);
 }
 
+std::string scratchPattern(const std::string &stem)
+{
+    const char *folder = getenv("TMPDIR");
+    return std::string(folder && *folder ? folder : "/tmp") + "/" + stem + "-XXXXXX";
+}
+
 bool writeAll(int fd, const std::string &bytes)
 {
     for (size_t done = 0; done < bytes.size();) {

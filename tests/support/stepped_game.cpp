@@ -218,4 +218,13 @@ void Game::resize(int columns, int rows)
     session.resize(columns, rows);
 }
 
+bool Game::endWithAKey(int &status)
+{
+    for (int tries = 0; tries < STEP_SECONDS; tries++) {
+        session.type("x");
+        if (session.waitForStatus(status, 1)) return true;
+    }
+    return false;
+}
+
 }  // namespace stepped

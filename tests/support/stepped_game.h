@@ -62,6 +62,10 @@ public:
     bool waitForScreen(const std::function<bool()> &shown, double seconds);
     // True when bricks has asked for more sleeps than the test has seen.
     bool sleepPending();
+    // At the closing screen: a key ends bricks. A key typed before bricks
+    // starts to wait is dropped, so it is typed again until bricks ends.
+    // False when it does not end; status is waitpid's.
+    bool endWithAKey(int &status);
 
 private:
     struct Channel {

@@ -5,7 +5,13 @@
 #include <sys/wait.h>
 #include <termios.h>
 
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <thread>
+#ifdef __linux__
+#include <sys/syscall.h>
+#endif
 
 #include "vterm_screen.h"
 
@@ -133,5 +139,37 @@ void endWithAKey(pty::Session &session)
     session.type("x");
     expectExit(session, 0);
 }
+
+#ifdef __linux__
+bool holdsWithin(const std::function<bool()> &holds, double seconds)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!holds()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string procEntry(pid_t pid, const char *name)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/" + name);
+    std::string text;
+    std::getline(file, text);
+    return text;
+}
+
+bool blockedInWrite(pid_t pid)
+{
+    return procEntry(pid, "syscall").rfind(std::to_string(SYS_write) + " ", 0) == 0;
+}
+
+bool ended(pid_t pid)
+{
+    std::string stat = procEntry(pid, "stat");
+    size_t name = stat.rfind(')');
+    return stat.empty() || (name != std::string::npos && stat.compare(name, 3, ") Z") == 0);
+}
+#endif
 
 }  // namespace checks

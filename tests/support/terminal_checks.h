@@ -3,6 +3,9 @@
 // bytes it ends with.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 
 #include "pty_session.h"
@@ -55,5 +58,14 @@ void expectEndedBy(pty::Session &session, int signo);
 void waitAWhile(pty::Session &session, double seconds);
 // At the closing prompt: one key ends bricks with status 0 and the terminal back.
 void endWithAKey(pty::Session &session);
+
+#ifdef __linux__
+// What Linux tells of a process, without reading its terminal (a session that
+// waits for a status reads it): asked until it holds, for that long at most.
+bool holdsWithin(const std::function<bool()> &holds, double seconds);
+std::string procEntry(pid_t pid, const char *name);  // the first line of /proc/PID/NAME
+bool blockedInWrite(pid_t pid);
+bool ended(pid_t pid);  // gone, or a zombie
+#endif
 
 }  // namespace checks

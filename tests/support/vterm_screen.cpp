@@ -85,6 +85,21 @@ std::string Screen::row(int y) const
     return text;
 }
 
+bool Screen::plainAt(int x, int y) const
+{
+    VTermScreenCell cell;
+    vterm_screen_get_cell(screen, VTermPos{y - 1, x - 1}, &cell);
+    return !cell.attrs.reverse && !cell.attrs.bold && !cell.attrs.underline && VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) &&
+           VTERM_COLOR_IS_DEFAULT_BG(&cell.bg);
+}
+
+int Screen::cursorRow() const
+{
+    VTermPos cursor;
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal), &cursor);
+    return cursor.row + 1;
+}
+
 std::string Screen::text() const
 {
     std::string text;

@@ -30,6 +30,10 @@ public:
     std::string row(int y) const;
     // Every row from the top, each followed by a line feed.
     std::string text() const;
+    // Whether the cell at (x, y) is drawn in the terminal's own colours with
+    // no attribute: no reverse video, bold, underline or colour of an earlier program's.
+    bool plainAt(int x, int y) const;
+    int cursorRow() const;  // 1-based
     bool cursorVisible() const { return modes.cursorVisible; }
     bool alternateScreen() const { return modes.alternateScreen; }
     int columns() const { return width; }

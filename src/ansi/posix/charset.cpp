@@ -15,14 +15,27 @@ const iconv_t NO_CONVERSION = (iconv_t)-1;  // NOLINT(performance-no-int-to-ptr)
 iconv_t toTerminal = NO_CONVERSION;
 iconv_t toUnicode = NO_CONVERSION;  // UTF-32LE, for the width
 
-// The bytes of one conversion, or 0 when it fails.
+// iconv as the system declares it: its input is char ** by POSIX, and
+// const char ** in NetBSD 9 and older.
+template <typename Input>
+size_t convertWith(size_t (*iconvFunction)(iconv_t, Input **, size_t *, char **, size_t *), iconv_t conversion,
+                   const char **in, size_t *inLeft, char **out, size_t *outLeft)
+{
+    return iconvFunction(conversion, const_cast<Input **>(in), inLeft, out, outLeft);
+}
+
+// The bytes of one conversion, or 0 when it fails. A conversion that had to
+// substitute a character the target set lacks fails too: glibc says EILSEQ,
+// while the BSDs', macOS's and musl's iconv put '?' in its place and count it
+// as irreversible.
 size_t convert(iconv_t conversion, const char *character, size_t length, char *out, size_t room)
 {
     if (conversion == NO_CONVERSION) return 0;
-    char *in = const_cast<char *>(character);
-    iconv(conversion, nullptr, nullptr, nullptr, nullptr);
+    const char *in = character;
+    convertWith(iconv, conversion, nullptr, nullptr, nullptr, nullptr);
     size_t outLeft = room;
-    if (iconv(conversion, &in, &length, &out, &outLeft) == (size_t)-1 || length != 0) return 0;
+    size_t irreversible = convertWith(iconv, conversion, &in, &length, &out, &outLeft);
+    if (irreversible == (size_t)-1 || irreversible > 0 || length != 0) return 0;
     return room - outLeft;
 }
 

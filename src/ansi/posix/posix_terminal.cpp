@@ -91,9 +91,12 @@ bool waitForKeyOrRepaint()
 
 char output[terminal::MOST_SENT + 4096];
 size_t outputLength = 0;
+bool enterQueued = false;  // the output holds the sequences that enter the alternate screen
 
 void sendOutput()
 {
+    if (enterQueued) control::enteringAlternateScreen();
+    enterQueued = false;
     control::writeAll(output, outputLength);  // a terminal that is gone shows nothing more
     outputLength = 0;
 }
@@ -141,12 +144,16 @@ void showSizeNotice(int columns, int rows)
 
 // Until the terminal is large enough, says so and waits; false when the
 // player leaves with q (Ctrl-C ends the process as anywhere else). True at
-// once when it is large enough; otherwise the picture is lost.
+// once when it is large enough; otherwise the picture is lost. The resize
+// that brought the game here is spent before the notice shows, so that its
+// wake-up byte and its request do not draw the notice a second time.
 bool waitForRoom()
 {
     int columns, rows;
     terminalSize(columns, rows);
     if (largeEnough(columns, rows)) return true;
+    drainWakePipe();
+    control::takeRepaintRequest();
     showSizeNotice(columns, rows);
     for (;;) {
         if (waitForKeyOrRepaint()) {
@@ -159,6 +166,42 @@ bool waitForRoom()
         terminalSize(columns, rows);
         if (largeEnough(columns, rows)) return true;
         showSizeNotice(columns, rows);
+    }
+}
+
+// ---- Fitting the terminal to the game ----------------------------------------
+
+constexpr int FIT_WAIT_MS = 50;
+constexpr int FIT_WAITS = 10;  // half a second in all for the terminal to grow
+
+bool fitAsked = false;
+
+// Waits that long at most for a resize or a return from suspension.
+void waitForWakeUp(int milliseconds)
+{
+    fd_set in;
+    FD_ZERO(&in);
+    if (wakePipe[0] >= 0) FD_SET(wakePipe[0], &in);
+    timeval wait = {0, (suseconds_t)milliseconds * 1000};
+    if (select(wakePipe[0] + 1, &in, nullptr, nullptr, &wait) > 0) drainWakePipe();
+}
+
+// A terminal smaller than the game is asked to take its size (XTWINOPS,
+// which xterm and VTE honour; a size it has beyond 80x25 is kept) and given a
+// moment to. One that does not grow gets the size notice as ever.
+void growToFit()
+{
+    int columns, rows;
+    terminalSize(columns, rows);
+    if (largeEnough(columns, rows)) return;
+    char request[32];
+    int length = std::snprintf(request, sizeof request, "\x1b[8;%d;%dt", rows > SCREEN_ROWS ? rows : SCREEN_ROWS,
+                               columns > SCREEN_COLUMNS ? columns : SCREEN_COLUMNS);
+    queue(request, (size_t)length);
+    sendOutput();
+    for (int waits = 0; waits < FIT_WAITS && !largeEnough(columns, rows); waits++) {
+        waitForWakeUp(FIT_WAIT_MS);
+        terminalSize(columns, rows);
     }
 }
 
@@ -184,6 +227,11 @@ bool isTerminal()
 }  // namespace
 
 namespace terminal {
+
+void askToFit()
+{
+    fitAsked = true;
+}
 
 // Not a terminal, or a dumb one: one line on standard error, and the terminal
 // is not touched. Another job's terminal: stopped until fg. Too small: a
@@ -214,7 +262,11 @@ bool open()
         std::fprintf(stderr, "bricks: the terminal belongs to another job: start bricks in the foreground\n");
         return false;
     }
-    queue(sequence::ENTER_ALTERNATE_SCREEN, sizeof sequence::ENTER_ALTERNATE_SCREEN - 1);  // with the first picture
+    // With the first picture or notice, from a known start.
+    queue(sequence::ENTER_ALTERNATE_SCREEN, sizeof sequence::ENTER_ALTERNATE_SCREEN - 1);
+    queue(sequence::KNOWN_START, sizeof sequence::KNOWN_START - 1);
+    enterQueued = true;
+    if (fitAsked) growToFit();
     if (!waitForRoom()) {
         sendOutput();
         control::releaseTerminal();

@@ -41,8 +41,9 @@ constexpr int ENDING_SIGNALS[] = {
 };
 
 termios savedTermios;
-volatile sig_atomic_t consoleOpen = 0;    // from takeTerminal to releaseTerminal
-volatile sig_atomic_t terminalTaken = 0;  // raw mode and the alternate screen are in force
+volatile sig_atomic_t consoleOpen = 0;     // from takeTerminal to releaseTerminal
+volatile sig_atomic_t terminalTaken = 0;   // raw mode is in force
+volatile sig_atomic_t alternateShown = 0;  // the alternate screen was entered and not left since
 volatile sig_atomic_t repaintRequested = 0;
 volatile sig_atomic_t sizeUnsure = 1;  // the terminal may have been resized since its size was last read
 volatile sig_atomic_t wakeDescriptor = -1;
@@ -74,15 +75,20 @@ void writeOut(const char *bytes, size_t length, bool briefly)
     }
 }
 
-// Two sequences in one write.
-template <size_t FIRST, size_t SECOND>
-void writeBoth(const char (&first)[FIRST], const char (&second)[SECOND], bool briefly)
-{
-    char bytes[FIRST + SECOND];
-    std::memcpy(bytes, first, FIRST - 1);
-    std::memcpy(bytes + FIRST - 1, second, SECOND - 1);
-    writeOut(bytes, FIRST + SECOND - 2, briefly);
-}
+// A few sequences gathered for one write.
+struct Sequences {
+    char bytes[64];
+    size_t length = 0;
+
+    template <size_t SIZE>
+    void add(const char (&sequence)[SIZE])
+    {
+        static_assert(SIZE <= sizeof bytes, "a sequence fits");
+        if (length + SIZE - 1 > sizeof bytes) return;
+        std::memcpy(bytes + length, sequence, SIZE - 1);
+        length += SIZE - 1;
+    }
+};
 
 // Every signal but SIGTTOU is held off while the terminal changes, so a
 // handler never sees half a change; SIGTTOU stays free so that the system
@@ -122,27 +128,36 @@ termios rawMode(const termios &original)
     return raw;
 }
 
+// How the terminal is given back: at the end of the program, for a stop of
+// the game's own (Ctrl-Z), or for a signal that ends it.
+enum class Giving { atEnd, forStop, forEndingSignal };
+
 // The one way back to the terminal as it was; does nothing the second time.
-// A terminal that another job holds is the shell's: it is left alone. When a
-// signal ends the game, what waits to be drawn is dropped and the restoring
-// write gives up after about a second, so that a terminal nobody reads (a
-// stalled connection) cannot hold the game; otherwise all of it is drawn.
-void restoreTerminal(bool endingBySignal)
+// A terminal that another job holds is the shell's: it is left alone. The
+// restoring write gives up after about a second, with every signal held, so
+// that a terminal nobody reads (a stalled connection) cannot hold the game;
+// when a signal ends the game, what waits to be drawn is dropped first. The
+// alternate screen is left only if it was entered. In play the cursor goes
+// below the field first, for a terminal without an alternate screen, where
+// the shell's next line would land in the field; and the settings come back
+// at once, since TCSAFLUSH would wait for the output to drain.
+void restoreTerminal(Giving how)
 {
     int savedErrno = errno;
     sigset_t previous;
     holdSignals(previous);
     if (terminalTaken && inForeground()) {
-        if (endingBySignal) tcflush(STDOUT_FILENO, TCOFLUSH);
-        writeBoth(sequence::SHOW_CURSOR, sequence::LEAVE_ALTERNATE_SCREEN, endingBySignal);
-        if (endingBySignal) {
-            tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);  // TCSAFLUSH would wait for the output to drain
-            tcflush(STDIN_FILENO, TCIFLUSH);
-        } else {
-            tcsetattr(STDIN_FILENO, TCSAFLUSH, &savedTermios);
-        }
+        if (how == Giving::forEndingSignal) tcflush(STDOUT_FILENO, TCOFLUSH);
+        Sequences restoring;
+        if (how != Giving::atEnd && alternateShown) restoring.add(sequence::BELOW_THE_SCREEN);
+        restoring.add(sequence::SHOW_CURSOR);
+        if (alternateShown) restoring.add(sequence::LEAVE_ALTERNATE_SCREEN);
+        writeOut(restoring.bytes, restoring.length, true);
+        tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
+        tcflush(STDIN_FILENO, TCIFLUSH);
     }
     terminalTaken = 0;
+    alternateShown = 0;
     releaseSignals(previous);
     errno = savedErrno;
 }
@@ -183,10 +198,19 @@ bool stopUntilContinued()
     return stopped;
 }
 
+// How the game takes the terminal: at start; back from its own stop, which
+// gave the terminal back; or back from a stop it did not make (kill -STOP, a
+// debugger), which left the terminal as the game had it.
+enum class Taking { atStart, afterOwnStop, afterOtherStop };
+
 // Raw mode once the game is in the foreground, stopping until then; false
-// when it can never have the terminal. Back from suspension, the alternate
-// screen is entered at once, the cursor hidden until the repaint says otherwise.
-bool enterRawMode(bool atStart)
+// when it can never have the terminal. Back from its own stop, the alternate
+// screen is entered again at once, from a known start, the cursor hidden
+// until the repaint says otherwise; keys typed before then were the shell's.
+// Back from another's stop, raw mode is set again in case the shell changed
+// it, and the keys the player typed meanwhile stay. Every write is bounded,
+// as every signal but SIGTTOU is held.
+bool enterRawMode(Taking how)
 {
     int savedErrno = errno;
     sigset_t previous;
@@ -200,10 +224,16 @@ bool enterRawMode(bool atStart)
     }
     if (!terminalTaken) tcgetattr(STDIN_FILENO, &savedTermios);  // as the shell hands it over
     termios raw = rawMode(savedTermios);
-    tcsetattr(STDIN_FILENO, TCSAFLUSH, &raw);
-    if (!atStart)
-        writeBoth(sequence::ENTER_ALTERNATE_SCREEN, sequence::HIDE_CURSOR,
-                  false);  // hidden until the repaint says otherwise
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    if (how != Taking::afterOtherStop) tcflush(STDIN_FILENO, TCIFLUSH);
+    if (how == Taking::afterOwnStop) {
+        Sequences entering;
+        entering.add(sequence::ENTER_ALTERNATE_SCREEN);
+        entering.add(sequence::KNOWN_START);
+        entering.add(sequence::HIDE_CURSOR);
+        alternateShown = 1;
+        writeOut(entering.bytes, entering.length, true);
+    }
     terminalTaken = 1;
     consoleOpen = 1;  // in the same held moment, so a Ctrl-Z straight after start is handled as in play
     releaseSignals(previous);
@@ -227,7 +257,7 @@ void requestRepaint()
 // so the shell sees 128 + its number (and a crash still leaves its core).
 void onEndingSignal(int signo)
 {
-    restoreTerminal(true);
+    restoreTerminal(Giving::forEndingSignal);
     setHandler(signo, SIG_DFL, 0);
     raise(signo);  // held until this handler returns
 }
@@ -254,7 +284,7 @@ bool endingSignalPending()
 void onContinue(int)
 {
     if (!consoleOpen || endingSignalPending()) return;
-    if (enterRawMode(false)) {
+    if (enterRawMode(terminalTaken ? Taking::afterOtherStop : Taking::afterOwnStop)) {
         requestRepaint();
         return;
     }
@@ -268,7 +298,7 @@ void onContinue(int)
 void onSuspend(int signo)
 {
     int savedErrno = errno;
-    restoreTerminal(false);
+    restoreTerminal(Giving::forStop);
     setHandler(signo, SIG_DFL, 0);
     raise(signo);
     sigset_t suspend;
@@ -321,15 +351,20 @@ void wakeOnRepaint(int fd)
 
 bool takeTerminal()
 {
-    if (!enterRawMode(true)) return false;
+    if (!enterRawMode(Taking::atStart)) return false;
     repaintRequested = 0;  // the first picture is painted whole in any case
     return true;
+}
+
+void enteringAlternateScreen()
+{
+    alternateShown = 1;
 }
 
 void releaseTerminal()
 {
     consoleOpen = 0;
-    restoreTerminal(false);
+    restoreTerminal(Giving::atEnd);
 }
 
 bool takeRepaintRequest()

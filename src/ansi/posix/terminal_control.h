@@ -16,9 +16,11 @@ void wakeOnRepaint(int fd);
 
 // Raw mode, once the game's process group has the terminal in the
 // foreground: until then the game stops, touching nothing. False when it can
-// never have the terminal. The caller sends the sequence that enters the
-// alternate screen, with the first picture.
+// never have the terminal.
 bool takeTerminal();
+// The write that enters the alternate screen is about to go out: from now
+// on, giving the terminal back leaves it. Until then there is none to leave.
+void enteringAlternateScreen();
 // Puts the terminal back as it was, for good; safe to call twice.
 void releaseTerminal();
 

@@ -17,6 +17,8 @@ using Encoder = size_t (*)(const char *character, size_t length, char *out, size
 // repaint, every cell with its own cursor move.
 constexpr size_t MOST_SENT = size_t{64} * 1024 + 16;
 
+// Before open: a terminal smaller than 80x25 is asked to take that size.
+void askToFit();
 // Ready for play; false when the terminal cannot be used, having said why.
 bool open();
 // How CP949 text is turned into the terminal's bytes; nullptr to send it as it is.

@@ -101,6 +101,9 @@ bool pausedSinceFlush = false;
 
 namespace terminal {
 
+// The page fits its terminal to the window itself.
+void askToFit() {}
+
 bool open()
 {
     return true;

@@ -14,6 +14,13 @@ int newest()
     return ring[(first + count - 1) % MOST_WAITING];
 }
 
+// What a key does to the game: j and l set the paddle moving left and right,
+// any other key stops it.
+int effectOf(int key)
+{
+    return key == 'j' ? -1 : key == 'l' ? 1 : 0;
+}
+
 }  // namespace
 
 void clear()
@@ -23,7 +30,7 @@ void clear()
 
 void arrive(int key)
 {
-    if (count > 0 && newest() == key) return;
+    if (count > 0 && effectOf(newest()) == effectOf(key)) return;
     if (count == MOST_WAITING) {
         first = (first + 1) % MOST_WAITING;
         count--;

@@ -1,0 +1,44 @@
+// Loaded into bricks with LD_PRELOAD by the tests of its first moments: its
+// first look for a key (its first select) waits HELD_START_MS before it is
+// made. That moment comes after raw mode is taken and the first picture is
+// drawn into the screen record, before anything is flushed to the terminal,
+// so a test can send a signal there. Every other select is made at once.
+#include <dlfcn.h>
+#include <sys/select.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+using Select = int (*)(int, fd_set *, fd_set *, fd_set *, timeval *);
+
+volatile bool held = false;
+
+void holdOnce()
+{
+    if (held) return;
+    held = true;
+    const char *delay = std::getenv("HELD_START_MS");
+    if (!delay) return;
+    long milliseconds = std::strtol(delay, nullptr, 10);
+    timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    int savedErrno = errno;
+    while (syscall(SYS_nanosleep, &left, &left) != 0 && errno == EINTR) {
+    }
+    errno = savedErrno;
+}
+
+}  // namespace
+
+// The C library declares it with parameter names of its own.
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int select(int count, fd_set *readable, fd_set *writable, fd_set *failed, timeval *timeout)
+{
+    static const auto system = reinterpret_cast<Select>(dlsym(RTLD_NEXT, "select"));
+    holdOnce();
+    return system(count, readable, writable, failed, timeout);
+}
