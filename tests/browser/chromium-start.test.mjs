@@ -9,19 +9,13 @@
 // The figures (time to the start overlay and to the first picture) are
 // printed, not asserted.
 import { test } from 'node:test';
-import { assert, recordTerminal, until, pause, GAME_TIMEOUT } from './game-page.mjs';
+import { assert, until, pause, GAME_TIMEOUT } from './game-page.mjs';
 import { chromium, launched, PHONE } from './browsers.mjs';
-import { checkStart, checkFirstPaint, recordFirstPaint, terminalFocused } from './page-checks.mjs';
+import { testStart, terminalFocused } from './page-checks.mjs';
 
 const browser = launched(chromium);
 
-test('the start overlay and nothing before the start key; the field, the title and the status line, the ball ' +
-     'at its launch cell and moving', GAME_TIMEOUT,
-     () => browser.withGame({ start: false }, ({ page, requests }) => checkStart(page, requests, browser.name)));
-
-test('the start box is in the first paint, drawn before any script, and stays where it is: no layout shift',
-     GAME_TIMEOUT, () => browser.withPage({ runFirst: [recordTerminal, recordFirstPaint] },
-                                         ({ page }) => checkFirstPaint(page, browser.name)));
+testStart(browser);
 
 // The page's scripts are held back (xterm.js comes late, so page.js has not
 // run): a key or a tap on the start box then starts the game once it is

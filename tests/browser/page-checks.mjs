@@ -1,9 +1,11 @@
 // The page's checks that Chromium's tests (playwright-core) and Firefox's
 // (puppeteer-core) share. page.evaluate, page.click and page.keyboard.press
 // are the same in both; where the two differ, `on` tells how (browsers.mjs).
+import { test } from 'node:test';
 import {
   assert, figures, site, startGame, waitForPicture, rowText, cell, hasField, paddleColumn, lastPicture,
-  violations, overlayText, pause, until, beforePage, PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS, TITLE,
+  violations, overlayText, pause, until, beforePage, recordTerminal, PADDLE_ROW, PADDLE_START, FIELD_ROWS, STATUS,
+  TITLE, GAME_TIMEOUT,
 } from './game-page.mjs';
 
 // The start overlay before anything else, nothing played or drawn before the
@@ -200,4 +202,15 @@ export async function checkFirstPaint(page, name) {
       `${first.box.left.toFixed(1)}, ${first.box.top.toFixed(1)} and ${later[1].box.left.toFixed(1)}, ` +
       `${later[1].box.top.toFixed(1)} (no layout-shift entries in this browser)`;
   }
+}
+
+// The start's two tests, in the browser given (browsers.mjs's launched), each
+// name led by prefix: the overlay and the first pictures, and the first paint.
+export function testStart(browser, prefix = '') {
+  test(`${prefix}the start overlay and nothing before the start key; the field, the title and the status line, ` +
+       'the ball at its launch cell and moving', GAME_TIMEOUT,
+       () => browser.withGame({ start: false }, ({ page, requests }) => checkStart(page, requests, browser.name)));
+  test(`${prefix}the start box is in the first paint, drawn before any script, and stays where it is: no layout ` +
+       'shift', GAME_TIMEOUT, () => browser.withPage({ runFirst: [recordTerminal, recordFirstPaint] },
+                                                      ({ page }) => checkFirstPaint(page, browser.name)));
 }
