@@ -5,12 +5,10 @@
 // so a test can send a signal there. Every other select is made at once.
 #include <dlfcn.h>
 #include <sys/select.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -24,11 +22,9 @@ void holdOnce()
     held = true;
     const char *delay = std::getenv("HELD_START_MS");
     if (!delay) return;
-    long milliseconds = std::strtol(delay, nullptr, 10);
-    timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+    // In steps of 10 ms: a signal cuts one step short, not the whole hold.
     int savedErrno = errno;
-    while (syscall(SYS_nanosleep, &left, &left) != 0 && errno == EINTR) {
-    }
+    for (long left = std::strtol(delay, nullptr, 10); left > 0; left -= 10) usleep(10000);
     errno = savedErrno;
 }
 
