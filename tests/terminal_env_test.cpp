@@ -52,11 +52,8 @@ class ScratchLocale {
 public:
     ScratchLocale(const std::string &language, const std::string &charset)
     {
-        std::string pattern = pty::scratchPattern("bricks-locale");
-        std::vector<char> scratch(pattern.begin(), pattern.end());
-        scratch.push_back('\0');
-        if (!mkdtemp(scratch.data())) throw std::runtime_error("mkdtemp failed in " + pattern);
-        folder = scratch.data();
+        folder = pty::makeScratchFolder("bricks-locale");
+        if (folder.empty()) throw std::runtime_error("no scratch folder for a locale");
         std::string name = language + "." + charset;
         std::string command = "localedef -i " + language + " -f " + charset + " " + folder + "/" + name;
         if (std::system(command.c_str()) != 0)

@@ -63,11 +63,7 @@ struct FittedBricks {
     std::string path;
     FittedBricks()
     {
-        std::string pattern = pty::scratchPattern("bricks-fit");
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        int fd = mkstemp(name.data());
-        path = name.data();
+        int fd = pty::makeScratchFile("bricks-fit", path);
         std::string script = "#!/bin/sh\nexec '" BRICKS_PATH "' --fit\n";
         EXPECT_TRUE(fd >= 0 && pty::writeAll(fd, script)) << "no script at " << path;
         close(fd);

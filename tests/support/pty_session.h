@@ -24,9 +24,11 @@ namespace pty {
 // locale that this machine has.
 extern const char *const ENVIRONMENT[];
 
-// A name for mkstemp or mkdtemp in the user's scratch folder (TMPDIR, or
-// /tmp): stem-XXXXXX there.
-std::string scratchPattern(const std::string &stem);
+// A new file or folder named stem-XXXXXX in the user's scratch folder
+// (TMPDIR, or /tmp): the file's descriptor (-1 when none) and its path; the
+// folder's path, empty when none.
+int makeScratchFile(const std::string &stem, std::string &path);
+std::string makeScratchFolder(const std::string &stem);
 
 // Writes every byte, waiting while fd takes no more; false when it cannot.
 bool writeAll(int fd, const std::string &bytes);

@@ -50,10 +50,32 @@ void setSize(int fd, int columns, int rows)
     ioctl(fd, TIOCSWINSZ, &size);
 }
 
-std::string scratchPattern(const std::string &stem)
+namespace {
+
+// stem-XXXXXX in the user's scratch folder, as mkstemp and mkdtemp take it.
+std::vector<char> scratchPattern(const std::string &stem)
 {
     const char *folder = getenv("TMPDIR");
-    return std::string(folder && *folder ? folder : "/tmp") + "/" + stem + "-XXXXXX";
+    std::string pattern = std::string(folder && *folder ? folder : "/tmp") + "/" + stem + "-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    return name;
+}
+
+}  // namespace
+
+int makeScratchFile(const std::string &stem, std::string &path)
+{
+    std::vector<char> name = scratchPattern(stem);
+    int fd = mkstemp(name.data());
+    path = name.data();
+    return fd;
+}
+
+std::string makeScratchFolder(const std::string &stem)
+{
+    std::vector<char> name = scratchPattern(stem);
+    return mkdtemp(name.data()) ? std::string(name.data()) : std::string();
 }
 
 bool writeAll(int fd, const std::string &bytes)
