@@ -7,12 +7,31 @@
 // made 300 rows tall and 60 lines in assorted colours are written to it.
 // Exits with the program's status.
 // Usage: console_around [--scroll-back] NAME PROGRAM [ARGUMENT...]
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <windows.h>
 
 namespace {
+
+std::string errorsPath;  // NAME-errors.txt: what went wrong, kept where the pane may not show it
+
+// Says what went wrong on stderr and in NAME-errors.txt, with Windows' last error.
+void complain(const char *format, ...)
+{
+    DWORD error = GetLastError();
+    char text[256];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "console_around: %s: error %lu\n", text, (unsigned long)error);
+    if (std::FILE *errors = std::fopen(errorsPath.c_str(), "ab")) {
+        std::fprintf(errors, "%s: error %lu\n", text, (unsigned long)error);
+        std::fclose(errors);
+    }
+}
 
 constexpr SHORT TALL_ROWS = 300;
 constexpr int COLOURED_LINES = 60;
@@ -65,10 +84,20 @@ bool writeBuffer(HANDLE buffer, const std::string &path)
     CONSOLE_SCREEN_BUFFER_INFO info;
     CONSOLE_CURSOR_INFO cursor;
     DWORD outputMode = 0;
-    if (!GetConsoleScreenBufferInfo(buffer, &info) || !GetConsoleCursorInfo(buffer, &cursor)) return false;
+    if (!GetConsoleScreenBufferInfo(buffer, &info)) {
+        complain("no screen buffer information for %s", path.c_str());
+        return false;
+    }
+    if (!GetConsoleCursorInfo(buffer, &cursor)) {
+        complain("no cursor information for %s", path.c_str());
+        return false;
+    }
     GetConsoleMode(buffer, &outputMode);
     std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (!out) return false;
+    if (!out) {
+        complain("cannot write %s", path.c_str());
+        return false;
+    }
     std::fprintf(out, "buffer %dx%d, window %d,%d to %d,%d, cursor at %d,%d %s size %lu, attributes %#x\n",
                  info.dwSize.X, info.dwSize.Y, info.srWindow.Left, info.srWindow.Top, info.srWindow.Right,
                  info.srWindow.Bottom, info.dwCursorPosition.X, info.dwCursorPosition.Y,
@@ -103,7 +132,7 @@ void takeWindowRequest(const std::string &path)
     HANDLE shown = activeBuffer();
     SMALL_RECT window = {0, 0, (SHORT)(columns - 1), (SHORT)(rows - 1)};
     if (read && shown != INVALID_HANDLE_VALUE && !SetConsoleWindowInfo(shown, TRUE, &window))
-        std::fprintf(stderr, "console_around: no %dx%d window: error %lu\n", columns, rows, GetLastError());
+        complain("no %dx%d window", columns, rows);
     if (shown != INVALID_HANDLE_VALUE) CloseHandle(shown);
 }
 
@@ -125,6 +154,7 @@ int main(int argc, char **argv)
         return 2;
     }
     std::string name = argv[first];
+    errorsPath = name + "-errors.txt";
     std::string commandLine;
     for (int i = first + 1; i < argc; i++) {
         std::string word = argv[i];
@@ -137,7 +167,7 @@ int main(int argc, char **argv)
 
     HANDLE players = activeBuffer();
     if (players == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "console_around: no console\n");
+        complain("no console");
         return 2;
     }
     if (scrollBack) fillScrollBack(players);
@@ -148,7 +178,7 @@ int main(int argc, char **argv)
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
-        std::fprintf(stderr, "console_around: cannot start %s: error %lu\n", commandLine.c_str(), GetLastError());
+        complain("cannot start %s", commandLine.c_str());
         return 2;
     }
     while (WaitForSingleObject(process.hProcess, POLL_MS) == WAIT_TIMEOUT) takeWindowRequest(name + "-window.txt");
