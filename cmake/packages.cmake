@@ -4,8 +4,12 @@
 #   cmake --install build --prefix P     P/bin/bricks, P/share/man/man6/bricks.6,
 #                                        the desktop entry and the icons under P/share
 #                                        (--strip: the program without its debug data)
+#   -DBRICKS_GAMES_LAYOUT=ON             P/games/bricks, the rest as above, the menu
+#                                        entry starting P/games/bricks (the layout a
+#                                        distribution's build asks for, packaging/debian)
 #   -DBRICKS_DEBIAN_PACKAGE=ON, then cmake --build B --target package
-#                                        B/bricks_1.0.0_<arch>.deb for /usr
+#                                        B/bricks_1.0.0_<arch>.deb for /usr, in the games
+#                                        layout, with its gzipped manual and documents
 #   a Windows build, cmake --build B --target package
 #                                        B/bricks-1.0.0-win64.zip
 #
@@ -74,7 +78,9 @@ if(WIN32)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   include(CPack)
 elseif(BRICKS_DEBIAN_PACKAGE)
-  # Debian's layout for a game; the changelog's latest entry names this version.
+  # The games layout under /usr, and what a .deb carries that a distribution's
+  # tools would make: the gzipped manual, the copyright and the changelog, whose
+  # latest entry names this version.
   file(STRINGS packaging/changelog latest LIMIT_COUNT 1)
   if(NOT latest MATCHES "^bricks \\(${PROJECT_VERSION}\\) ")
     message(FATAL_ERROR "packaging/changelog: the latest entry is not bricks (${PROJECT_VERSION}): ${latest}")
@@ -84,7 +90,7 @@ elseif(BRICKS_DEBIAN_PACKAGE)
   install(FILES ${CMAKE_BINARY_DIR}/gzipped/bricks.6.gz DESTINATION share/man/man6)
   install(FILES packaging/copyright packaging/README ${CMAKE_BINARY_DIR}/gzipped/changelog.gz
           DESTINATION share/doc/bricks)
-  bricks_install_desktop_entry(/usr/games/bricks share)
+  bricks_install_desktop_entry(/usr/games/bricks share)  # CPack's prefix, not the install's
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -102,6 +108,12 @@ messages are in Korean.")
   # target builds everything first, and the unit tests belong to no package.
   enable_testing()
   add_subdirectory(tests/packages)
+elseif(BRICKS_GAMES_LAYOUT)
+  # The games layout alone: the distribution's tools compress the manual and
+  # add the copyright and the changelog.
+  install(TARGETS bricks RUNTIME DESTINATION games)
+  install(FILES ${CMAKE_BINARY_DIR}/bricks.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  bricks_install_desktop_entry(${CMAKE_INSTALL_PREFIX}/games/bricks ${CMAKE_INSTALL_DATADIR})
 else()
   install(TARGETS bricks RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_BINARY_DIR}/bricks.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
