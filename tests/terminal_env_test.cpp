@@ -46,6 +46,13 @@ constexpr bool LOCALES_CAN_BE_MADE = true;
 constexpr bool LOCALES_CAN_BE_MADE = false;
 #endif
 const char *const NO_LOCALEDEF = "needs the GNU C library's localedef and LOCPATH to make a locale";
+// Locale files are read in the byte order of the processor bricks runs on,
+// which under qemu-user (an s390x build) is not that of the localedef run.
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+const char *const LOCALEDEF = "localedef --big-endian";
+#else
+const char *const LOCALEDEF = "localedef --little-endian";
+#endif
 
 // A locale (such as ko_KR.EUC-KR) made in a scratch folder for one test and removed after it.
 class ScratchLocale {
@@ -55,7 +62,7 @@ public:
         folder = pty::makeScratchFolder("bricks-locale");
         if (folder.empty()) throw std::runtime_error("no scratch folder for a locale");
         std::string name = language + "." + charset;
-        std::string command = "localedef -i " + language + " -f " + charset + " " + folder + "/" + name;
+        std::string command = std::string(LOCALEDEF) + " -i " + language + " -f " + charset + " " + folder + "/" + name;
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("localedef could not make " + name +
                                      " (Debian's locales package has its sources)");

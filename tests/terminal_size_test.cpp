@@ -64,7 +64,7 @@ struct FittedBricks {
     FittedBricks()
     {
         int fd = pty::makeScratchFile("bricks-fit", path);
-        std::string script = "#!/bin/sh\nexec '" BRICKS_PATH "' --fit\n";
+        std::string script = "#!/bin/sh\nexec " + pty::shellWords(pty::commandFor(BRICKS_PATH, {"--fit"})) + "\n";
         EXPECT_TRUE(fd >= 0 && pty::writeAll(fd, script)) << "no script at " << path;
         close(fd);
         chmod(path.c_str(), 0700);

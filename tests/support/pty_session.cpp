@@ -67,8 +67,8 @@ void closeOnExec(int fd)
     if (slave > STDERR_FILENO) close(slave);
     rlimit noCore = {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
-    char *const argv[] = {const_cast<char *>("bricks"), nullptr};
-    execve(program ? program : BRICKS_PATH, argv, const_cast<char *const *>(environment));
+    Command command = commandFor(program ? program : BRICKS_PATH);
+    execve(command.path, const_cast<char *const *>(command.argv.data()), const_cast<char *const *>(environment));
     _exit(127);
 }
 

@@ -127,6 +127,19 @@ struct DirectRun {
     termios settingsBefore = {}, settingsAfter = {};
 };
 
+// How program is started with these arguments after its name: the path to
+// exec and its argument vector, ending in a null. Where the tests run on
+// another processor, under the emulator they were built with (qemu-user,
+// BRICKS_EMULATOR), that is the emulator with program after it; a script
+// runs as it is, its interpreter being this machine's.
+struct Command {
+    const char *path;
+    std::vector<const char *> argv;
+};
+Command commandFor(const char *program, const std::vector<const char *> &arguments = {});
+// The command as one line of sh, its words quoted: for a script that starts bricks.
+std::string shellWords(const Command &command);
+
 // Runs program with these arguments after its name, the terminal as standard
 // input and output where asked and /dev/null otherwise, a pipe as standard error.
 DirectRun runDirect(const char *program, const std::vector<const char *> &arguments, const char *const *environment,

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <iterator>
 #include <stdexcept>
 
 namespace pty {
@@ -36,6 +37,11 @@ std::string utf8Locale()
 const std::string LOCALE = utf8Locale();
 const std::string LANG_SETTING = "LANG=" + LOCALE;
 const std::string LC_ALL_SETTING = "LC_ALL=" + LOCALE;
+
+#ifdef BRICKS_EMULATOR
+// The emulator these tests run under, and its arguments before the program.
+const char *const EMULATOR[] = {BRICKS_EMULATOR};
+#endif
 
 }  // namespace
 
@@ -111,6 +117,44 @@ bool openTerminal(int &master, int &slave, int columns, int rows)
     return true;
 }
 
+#ifdef BRICKS_EMULATOR
+namespace {
+
+// Whether the file starts as a script does: the system runs it by its
+// interpreter, a program of this machine, with no emulator.
+bool isScript(const char *path)
+{
+    char start[2] = {};
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    bool script = fd >= 0 && read(fd, start, sizeof start) == 2 && start[0] == '#' && start[1] == '!';
+    if (fd >= 0) close(fd);
+    return script;
+}
+
+}  // namespace
+#endif
+
+Command commandFor(const char *program, const std::vector<const char *> &arguments)
+{
+    Command command = {program, {"bricks"}};
+#ifdef BRICKS_EMULATOR
+    if (!isScript(program)) {
+        command = {EMULATOR[0], {std::begin(EMULATOR), std::end(EMULATOR)}};
+        command.argv.push_back(program);
+    }
+#endif
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    command.argv.push_back(nullptr);
+    return command;
+}
+
+std::string shellWords(const Command &command)
+{
+    std::string words = "'" + std::string(command.path) + "'";
+    for (size_t k = 1; k + 1 < command.argv.size(); k++) words += " '" + std::string(command.argv[k]) + "'";
+    return words;
+}
+
 DirectRun runDirect(const char *program, const std::vector<const char *> &arguments, const char *const *environment,
                     bool inputIsTerminal, bool outputIsTerminal, double seconds)
 {
@@ -119,9 +163,7 @@ DirectRun runDirect(const char *program, const std::vector<const char *> &argume
     if (!openTerminal(master, slave, 80, 25)) throw std::runtime_error("no pseudo-terminal");
     if (pipe(errors) != 0) throw std::runtime_error("pipe failed");
     tcgetattr(slave, &run.settingsBefore);
-    std::vector<const char *> argv = {"bricks"};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    argv.push_back(nullptr);
+    Command command = commandFor(program, arguments);
     pid_t child = fork();
     if (child == 0) {
         setsid();
@@ -129,7 +171,7 @@ DirectRun runDirect(const char *program, const std::vector<const char *> &argume
         dup2(inputIsTerminal ? slave : nothing, STDIN_FILENO);
         dup2(outputIsTerminal ? slave : nothing, STDOUT_FILENO);
         dup2(errors[1], STDERR_FILENO);
-        execve(program, const_cast<char *const *>(argv.data()), const_cast<char *const *>(environment));
+        execve(command.path, const_cast<char *const *>(command.argv.data()), const_cast<char *const *>(environment));
         _exit(127);
     }
     close(errors[1]);
