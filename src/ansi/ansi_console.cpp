@@ -81,20 +81,33 @@ void takeTypedKeys()
         }
 }
 
-// The closing screen's first row as the game wrote it, for the terminal.
-void tellClosing()
+// A row of the picture as the game wrote it, without its trailing blanks.
+using RowText = char[SCREEN_COLUMNS * 2 + 1];
+void copyRow(int y, RowText &text)
 {
-    char message[SCREEN_COLUMNS * 2 + 1] = "";
     size_t length = 0;
     for (int x = 1; x <= SCREEN_COLUMNS; x++) {
-        const char *cell = screen::pictureAt(x, 1);
+        const char *cell = screen::pictureAt(x, y);
         size_t size = std::strlen(cell);
-        std::memcpy(message + length, cell, size);
+        std::memcpy(text + length, cell, size);
         length += size;
     }
-    while (length > 0 && message[length - 1] == ' ') length--;
-    message[length] = '\0';
-    terminal::showClosing(message);
+    while (length > 0 && text[length - 1] == ' ') length--;
+    text[length] = '\0';
+}
+
+// The last row as it was when the screen was last cleared: the last frame's
+// status line, which the closing screen's clear blanks before any flush
+// shows it.
+RowText lastRowBeforeClear = "";
+
+// The closing screen's first row as the game wrote it, and the last frame's
+// status line, for the terminal.
+void tellClosing()
+{
+    RowText message;
+    copyRow(1, message);
+    terminal::showClosing(message, lastRowBeforeClear);
 }
 
 }  // namespace
@@ -140,6 +153,7 @@ void setCursorVisible(int visible)
 // Blanks the whole picture; the terminal is cleared whole at the next flush.
 void clearScreen()
 {
+    copyRow(SCREEN_ROWS, lastRowBeforeClear);
     moveCursor(1, 1);
     screen::clear();
 }

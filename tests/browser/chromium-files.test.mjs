@@ -7,7 +7,7 @@
 // BRICKS_DIST is the folder (build-web/dist), BRICKS_VERSION the project's
 // version. The page's size is printed, not asserted.
 import { test, before, after } from 'node:test';
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { brotliDecompressSync, gunzipSync, gzipSync } from 'node:zlib';
 import { serve, POLICY } from './serve.mjs';
@@ -17,7 +17,8 @@ import { chromium, launched } from './browsers.mjs';
 const DIST = process.env.BRICKS_DIST || join(PAGE_DIR, 'dist');
 const VERSION = process.env.BRICKS_VERSION;
 const FILES = ['index.html', 'page.js', 'fit.js', 'notice.js', 'page.css', 'favicon.svg', 'bricks.js',
-               'bricks.wasm', 'xterm.js', 'xterm.css', 'BricksHangul.woff2', 'BricksHangul-OFL.txt'];
+               'bricks.wasm', 'xterm.js', 'xterm.css', 'BricksHangul.woff2', 'BricksHangul-OFL.txt',
+               'manifest.webmanifest', 'sw.js', 'icon-192.png', 'icon-512.png', 'icon-maskable.png', 'preview.png'];
 
 const browser = launched(chromium);
 let dist;
@@ -41,26 +42,34 @@ test('every file of the page is served from its folder', GAME_TIMEOUT, async () 
   figures['page size, gzip -9'] = `${kB(total)}: ${parts.join(', ')}`;
 });
 
-// WOFF2 is compressed by Brotli already: the font has no .br.
-const COMPRESSED = ['BricksHangul.woff2'];
+// WOFF2 is compressed by Brotli already, PNG by deflate: the font has no
+// compressed copy (its gzip would be the larger), the pictures no .br.
+const FONT = 'BricksHangul.woff2';
+const COMPRESSED = [FONT, 'icon-192.png', 'icon-512.png', 'icon-maskable.png', 'preview.png'];
 
-test('the page\'s files alone, each with its gzip copy and, but for the font, its Brotli copy', () => {
-  const want = FILES.flatMap(name => [name, `${name}.gz`, ...(COMPRESSED.includes(name) ? [] : [`${name}.br`])]);
+test('the page\'s files alone, each with its gzip copy and, but for the font and the pictures, its Brotli copy', () => {
+  const want = FILES.flatMap(name => [name, ...(name === FONT ? [] : [`${name}.gz`]),
+                                      ...(COMPRESSED.includes(name) ? [] : [`${name}.br`])]);
   assert.deepEqual(readdirSync(DIST).sort(), want.sort());
   const sizes = [];
   for (const name of FILES) {
+    if (name === FONT) continue;
     const file = readFileSync(join(DIST, name));
     const gz = readFileSync(join(DIST, `${name}.gz`));
     assert.ok(gunzipSync(gz).equals(file), `${name}.gz is ${name}`);
+    assert.ok(gz.length < file.length, `${name}.gz is the smaller`);
     if (COMPRESSED.includes(name)) continue;
     const br = readFileSync(join(DIST, `${name}.br`));
     assert.ok(brotliDecompressSync(br).equals(file), `${name}.br is ${name}`);
     sizes.push([br.length, gz.length]);
   }
   const sum = column => sizes.reduce((total, row) => total + row[column], 0);
-  figures['dist, Brotli and gzip copies of all but the font'] =
+  figures['dist, Brotli and gzip copies of all but the font and the pictures'] =
     `${(sum(0) / 1000).toFixed(1)} kB and ${(sum(1) / 1000).toFixed(1)} kB`;
   assert.ok(sum(0) < sum(1), 'Brotli is the smaller');
+  const preview = statSync(join(DIST, 'preview.png')).size;
+  figures['preview.png'] = `${(preview / 1000).toFixed(1)} kB`;
+  assert.ok(preview <= 30000, `the preview a link shows is small: ${preview} bytes`);
 });
 
 // What a host is told to send (README.md, "In a web page") is what the tests serve the page with.

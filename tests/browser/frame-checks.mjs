@@ -16,7 +16,7 @@ const FRAMES = process.env.BRICKS_FRAMES || fileURLToPath(new URL('../../build/t
 const NO_KEYS = {};
 // The paddle runs right into the wall, stops, runs left, stops for other
 // keys, turns at once, and takes two keys typed in one sleep.
-const WITH_KEYS = { 3: 'l', 45: 'x', 50: 'j', 62: 'k', 66: 'l', 70: 'j', 80: 'lj', 90: ' ', 95: 'l' };
+export const WITH_KEYS = { 3: 'l', 45: 'x', 50: 'j', 62: 'k', 66: 'l', 70: 'j', 80: 'lj', 90: ' ', 95: 'l' };
 
 const expected = keys =>
   JSON.parse(execFileSync(FRAMES, Object.entries(keys).map(([sleep, bytes]) => `${sleep}:${bytes}`)));

@@ -3,7 +3,7 @@
 // Korean fonts hidden from the browser: it asks for nothing but itself, loads
 // its own Korean font and plays: the start overlay, the field, the Korean
 // title, the status line, the paddle on a key; and without WebAssembly it
-// says so.
+// says so. It weighs at most 450 kB.
 import { test, after } from 'node:test';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -13,6 +13,9 @@ import { pathToFileURL } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { assert, figures, until, screenNow, PAGE_DIR, STATUS, PADDLE_START, GAME_TIMEOUT } from './game-page.mjs';
 import { launched } from './browsers.mjs';
+
+// The most bricks.html may weigh, in bytes.
+const ONE_FILE_MOST = 450000;
 
 // The tests, in a browser of the given kind (browsers.mjs), launched for them.
 export function testOneFile(kind) {
@@ -32,6 +35,10 @@ export function testOneFile(kind) {
   const koreanFonts = environment => execFileSync('fc-list', [':lang=ko', 'family'], { env: environment }).toString().trim();
   const browser = launched(kind, { env });
   after(() => rmSync(alone, { recursive: true, force: true }));  // once the browser is closed
+
+  test(`${kind.name}: bricks.html is at most ${ONE_FILE_MOST / 1000} kB`, () => {
+    assert.ok(bytes.length <= ONE_FILE_MOST, `${bytes.length} bytes`);
+  });
 
   test(`${kind.name}: the browser is given no Korean font of the system's`, () => {
     assert.notEqual(koreanFonts(process.env), '', 'this machine has Korean fonts to hide (fonts-nanum)');

@@ -89,7 +89,8 @@ export async function checkFocusCue(page, on) {
   await waitForPicture(page, p => paddleColumn(p) > PADDLE_START);
 }
 
-// The whole 25-row screen inside the viewport and centred across it, the
+// The whole 25-row screen inside the viewport and centred across the field's
+// box (the whole width, or what the buttons' column beside it leaves), the
 // status line's text within the screen's width.
 export async function checkFit(page, label) {
   await until(page, s => document.querySelectorAll('.xterm-rows > div')[24]?.textContent.trimEnd() === s,
@@ -100,7 +101,9 @@ export async function checkFit(page, label) {
     const range = document.createRange();
     range.selectNodeContents(rows[24]);
     const status = range.getBoundingClientRect();
+    const stage = document.getElementById('stage').getBoundingClientRect();
     return { screen: screen.toJSON(), status: status.toJSON(), text: rows[24].textContent, rows: rows.length,
+             stage: stage.toJSON(),
              width: document.documentElement.clientWidth, height: innerHeight,
              font: window.bricksTerminal.options.fontSize };
   });
@@ -109,7 +112,7 @@ export async function checkFit(page, label) {
   assert.ok(screen.left >= 0 && screen.top >= 0, `${label}: screen at ${screen.left}, ${screen.top}`);
   assert.ok(screen.right <= fit.width && screen.bottom <= fit.height,
             `${label}: screen to ${screen.right}, ${screen.bottom} in ${fit.width}x${fit.height}`);
-  assert.ok(Math.abs(screen.left - (fit.width - screen.right)) <= 2, `${label}: centred`);
+  assert.ok(Math.abs((screen.left - fit.stage.left) - (fit.stage.right - screen.right)) <= 2, `${label}: centred`);
   assert.ok(status.bottom <= fit.height && status.right <= screen.right + 1 && status.left >= screen.left,
             `${label}: the status line within the screen`);
   assert.equal(fit.text.trimEnd(), STATUS, `${label}: the status line reads right`);

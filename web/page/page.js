@@ -9,6 +9,7 @@ import { fitTerminal, keepFitted } from './fit.js';
 const $ = id => document.getElementById(id);
 const overlay = $('overlay'), overlayText = $('overlay-text'), focusCue = $('focus-cue');
 const stage = $('stage'), controls = $('controls'), announcer = $('announcer');
+const play = $('play'), result = $('result'), newGame = $('new-game');
 
 // The terminal measures its cells with the font it opens with: the page's
 // own Korean font is loaded first (it may be missing: the others follow it).
@@ -29,7 +30,8 @@ window.bricksTerminal = term;  // where the browser tests read the screen
 // key then starts the game once it is loaded), 'ready' (waits for the start key),
 // 'playing', 'paused', 'ended' or 'failed'. played counts the game's sleeps
 // that have returned to it, one a frame; closing is the closing screen's
-// message once the game has put it up.
+// message once the game has put it up; finalStatus ({ lives, score }) and
+// result are the last frame's status and the result line said of it.
 const page = { state: 'loading', played: 0 };
 window.bricksPage = page;
 
@@ -68,17 +70,21 @@ const game = {
     term.write(decoder.decode(bytes), closing === null ? announceStatus : () => sayClosing(closing));
   },
   // The closing screen comes next, in whatever language its prompt is; bytes:
-  // its message, in CP949.
-  bricksClosing(bytes) {
+  // its message, in CP949. The buttons give their place to the result.
+  // status: the last frame's status line, with the final score.
+  bricksClosing(bytes, status) {
     page.closing = closingToSay = decoder.decode(bytes);
+    lastStatus = parseStatus(decoder.decode(status)) ?? lastStatus;
+    if (controls.contains(document.activeElement) && !touching) term.focus();  // the buttons go
+    play.classList.add('closing');
   },
+  // New game where the buttons were, in view with the result and the field.
   bricksEnded() {
     page.state = 'ended';
     showFocusCue();
-    const button = $('new-game');
-    button.hidden = false;
-    button.focus();
-    refit();  // the button takes its room from the field's
+    $('go-on').hidden = true;
+    newGame.hidden = false;
+    newGame.focus({ preventScroll: true });
   },
   // After each of the game's sleeps: true when it must wait for bricksResumed(),
   // while the page is paused or the keys go elsewhere.
@@ -163,14 +169,24 @@ document.addEventListener('visibilitychange', () => {
 
 // ---- The keyboard's focus --------------------------------------------------
 
-// A player who taps plays by the buttons: the terminal is not focused for
-// them, which would bring up a phone's keyboard over the field.
+// A player who taps (a finger or a pen) plays by the buttons: the terminal is
+// not focused for them, which would bring up a phone's keyboard over the field.
 let touching = false;
 let wasAway = false;  // the cue was up when the click began
 addEventListener('pointerdown', event => {
-  touching = event.pointerType === 'touch';
+  touching = event.pointerType !== 'mouse';
   wasAway = !focusCue.hidden;
 }, true);
+// A tap on the field, prevented, brings no mouse events after it, so xterm.js
+// does not focus its text area for it. Once the closing screen waits for its
+// key, a tap or a click on the field, or where the buttons were, is that key.
+function tapField(event) {
+  const closingWaits = page.closing !== undefined && page.state === 'playing';
+  if (event.pointerType !== 'mouse' || closingWaits) event.preventDefault();
+  if (closingWaits && overlay.hidden) giveKeys(encoder.encode('k'));
+}
+stage.addEventListener('pointerdown', tapField);
+$('end').addEventListener('pointerdown', event => { if (event.target !== newGame) tapField(event); });
 
 // While the game runs, a cue over the field says when the keys go elsewhere
 // (not to the terminal, nor to the paddle's buttons), and the game waits after
@@ -218,6 +234,7 @@ controls.addEventListener('click', event => {
 const GAP = 3000, SCORE_GAP = 10000;
 const heard = { lives: null, score: null, at: -Infinity, scoreAt: -Infinity };
 let waiting = null;  // the timer of an announcement that waits for its turn
+let lastStatus = null;  // what the status line said when the terminal last showed it
 
 function say(text) {
   announcer.lang = /[\uac00-\ud7a3]/.test(text) ? 'ko' : 'en';  // Hangul syllables
@@ -241,8 +258,12 @@ function news(lives, score, now) {
 // or null while it shows none.
 function readStatus() {
   const buffer = term.buffer.active;
-  const status = buffer.getLine(buffer.viewportY + 24)?.translateToString(true) ?? '';
-  const found = status.match(/^LifePoint = (\d+) +Score = (\d+)/);
+  return parseStatus(buffer.getLine(buffer.viewportY + 24)?.translateToString(true) ?? '');
+}
+
+// { lives, score } from a status line's text, or null when it is none.
+function parseStatus(text) {
+  const found = text.match(/^LifePoint = (\d+) +Score = (\d+)/);
   return found && { lives: Number(found[1]), score: Number(found[2]) };
 }
 
@@ -250,6 +271,7 @@ function readStatus() {
 // as the status line says it then.
 function announceStatus() {
   const status = readStatus();
+  if (status !== null) lastStatus = status;
   if (status === null || waiting !== null) return;
   if (heard.lives === null) Object.assign(heard, status);  // the start: nothing to say
   if (news(status.lives, status.score, performance.now()) === null) return;
@@ -265,19 +287,36 @@ function announceStatus() {
   }, Math.max(0, heard.at + GAP - performance.now()));
 }
 
-// The closing message, at once: nothing said after it.
+// The closing message, at once: nothing said after it; and the result, in
+// view where the buttons were.
 function sayClosing(text) {
   clearTimeout(waiting);
   waiting = null;
   say(text);
+  showResult(/승리|won/.test(text));
+}
+
+// ---- The result, in the player's language ----------------------------------
+
+// "You won with 300 points." or "You lost with 120 points.", in Korean for a
+// browser set to Korean; the score is the last frame's status line's, which
+// the game hands over with the closing screen (it never reaches the screen).
+function showResult(won) {
+  page.finalStatus = lastStatus;
+  const score = lastStatus?.score ?? 0;
+  const korean = navigator.language.toLowerCase().startsWith('ko');
+  result.lang = korean ? 'ko' : 'en';
+  if (korean) result.textContent = `${score}점으로 ${won ? '이겼습니다' : '졌습니다'}.`;
+  else result.textContent = `You ${won ? 'won' : 'lost'} with ${score} points.`;
+  page.result = result.textContent;
 }
 
 // ---- Loading ---------------------------------------------------------------
 
-const refit = keepFitted(() => fitTerminal(term, stage));
+keepFitted(stage, () => fitTerminal(term, stage));
 $('screen').classList.add('open');  // seen from here on, at its size
 
-$('new-game').addEventListener('click', () => location.reload());
+newGame.addEventListener('click', () => location.reload());
 
 if (!window.bricksFailed) {
   createBricks(game).then(module => {
@@ -296,3 +335,15 @@ if (!window.bricksFailed) {
 } else {
   page.state = 'failed';  // notice.js has said why
 }
+
+// ---- Offline ---------------------------------------------------------------
+
+// Served from dist, whose files carry the version (page.js?v=VERSION), the
+// page keeps itself for offline play (sw.js, registered by its versioned name
+// too, so a new version installs a new worker). The build folder, whose files
+// change under the same names, and bricks.html, from disk, keep none.
+function keepForOffline() {
+  if (!new URL(import.meta.url).searchParams.has('v') || !('serviceWorker' in navigator)) return;
+  navigator.serviceWorker.register('./sw.js').catch(error => console.warn('bricks: not kept for offline play:', error));
+}
+keepForOffline();

@@ -2,16 +2,23 @@
 // scripts (xterm.js, the game with its wasm inlined, fit.js and page.js)
 // become one inline module without imports, which a file:// page may run;
 // the style sheets, the Korean font and the icon go in as text and data URLs.
+// The scripts are minified (minify.mjs). The page's hints to fetch its files
+// early, its manifest and its preview picture go: it has no files beside it,
+// and keeps none offline.
 //
 //   node web/single-file.mjs PAGE_DIR GAME_SCRIPT OUT_FILE
 //
 // PAGE_DIR holds the page's files, GAME_SCRIPT is the game built with SINGLE_FILE.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { minified } from './minify.mjs';
 
 const [dir, gameScript, out] = process.argv.slice(2);
 const read = name => readFileSync(join(dir, name), 'utf8');
 const base64 = name => readFileSync(join(dir, name)).toString('base64');
+
+// A script made small, to go inside a <script> element: nothing in it may close the element.
+const inline = async (code, module) => (await minified(code, module)).replace(/<\/(script)/gi, '<\\/$1');
 
 // Replaces what must be there, so that a changed file stops the build rather
 // than giving a page that does not work.
@@ -27,12 +34,12 @@ const bricks = swap(readFileSync(gameScript, 'utf8'), /export default createBric
                     "bricks-single.js's export");
 const fit = swap(read('fit.js'), /^export /gm, '', "fit.js's exports");
 const page = swap(read('page.js'), /^import .* from '\.\/.*';\n/gm, '', "page.js's imports");
-const script = [
+const script = await inline([
   `const Terminal = (() => {\n${xterm}\n})();`,
   `const createBricks = (() => {\n${bricks}\n})();`,
   fit,
   page,
-].join('\n').replace(/<\/(script)/gi, '<\\/$1');  // nothing in it may close the element
+].join('\n'), true);
 
 const licence = read('BricksHangul-OFL.txt').replace(/\*\//g, '* /');
 const style = [
@@ -43,6 +50,8 @@ const style = [
 ].join('\n');
 
 let html = read('index.html');
+html = swap(html, /<(link rel="(manifest|preload|modulepreload)"|meta property="og:image") [^>]*>\n/g, '',
+            'the hints, the manifest and the preview');
 html = swap(html, /href="favicon\.svg"/, `href="data:image/svg+xml;base64,${base64('favicon.svg')}"`, 'the icon');
 html = swap(html, /<link rel="stylesheet" href="xterm\.css">\n<link rel="stylesheet" href="page\.css">/,
             () => `<style>\n${style}\n</style>`, 'the style sheets');
@@ -53,6 +62,6 @@ html = swap(html, /<script src="notice\.js" defer><\/script>\n<script type="modu
 // WebAssembly and an early key. data-one-file tells it that this page, unlike
 // index.html, plays from file://.
 html = swap(html, /<html lang="en">/, '<html lang="en" data-one-file>', 'the html element');
-const notice = read('notice.js').replace(/<\/(script)/gi, '<\\/$1');
+const notice = await inline(read('notice.js'), false);
 html = swap(html, /<\/body>/, () => `<script>\n${notice}\n</script>\n</body>`, 'the end of the body');
 writeFileSync(out, html);

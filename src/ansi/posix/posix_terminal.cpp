@@ -329,7 +329,7 @@ void send(const char *bytes, size_t length)
 }
 
 // A terminal shows the closing screen as it is drawn.
-void showClosing(const char *) {}
+void showClosing(const char *, const char *) {}
 
 size_t readTyped(char *bytes, size_t room)
 {

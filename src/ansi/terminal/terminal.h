@@ -39,8 +39,10 @@ bool pictureLost();
 // to go out, in one write; nothing at all when both are empty.
 void send(const char *bytes, size_t length);
 // The closing screen is up: message is its first line as the game wrote it
-// (CP949, without the line feed), before the prompt is drawn.
-void showClosing(const char *message);
+// (CP949, without the line feed), before the prompt is drawn; status is the
+// last frame's status line, with the final lives and score, which the
+// closing screen took off the screen before it was shown.
+void showClosing(const char *message, const char *status);
 
 // Stores in bytes what the player has typed, up to room bytes, and returns
 // how many; 0 when nothing has arrived. Never waits.

@@ -7,8 +7,8 @@
 // The page supplies, on the module object: bricksShow(bytes) to write CP949
 // bytes and control sequences to its terminal, bricksKeys (an array of key
 // bytes), bricksKeyArrived (set here, called by the page when a key comes),
-// bricksClosing(bytes) when the closing screen is up, with its message in
-// CP949, bricksEnded() for the end of the program, bricksSlept() after each
+// bricksClosing(bytes, status) when the closing screen is up, with its
+// message and the last frame's status line in CP949, bricksEnded() for the end of the program, bricksSlept() after each
 // sleep (true when the page is paused) and bricksResumed(), a promise kept
 // when a pause ends.
 #include "terminal.h"
@@ -85,8 +85,8 @@ EM_JS(int, browserReadsKorean, (), {
     return (navigator.language || "").toLowerCase().startsWith("ko") ? 1 : 0;
 });
 
-EM_JS(void, closingOnPage, (const char *bytes, size_t length), {
-    Module.bricksClosing(HEAPU8.slice(bytes, bytes + length));
+EM_JS(void, closingOnPage, (const char *bytes, size_t length, const char *status, size_t statusLength), {
+    Module.bricksClosing(HEAPU8.slice(bytes, bytes + length), HEAPU8.slice(status, status + statusLength));
 });
 
 EM_JS(void, endOnPage, (), {
@@ -154,9 +154,9 @@ void send(const char *bytes, size_t length)
 }
 
 // The page hears of the end of the game from the game, not from its screen.
-void showClosing(const char *message)
+void showClosing(const char *message, const char *status)
 {
-    closingOnPage(message, std::strlen(message));
+    closingOnPage(message, std::strlen(message), status, std::strlen(status));
 }
 
 size_t readTyped(char *bytes, size_t room)
