@@ -2,8 +2,8 @@
 // (playwright-core) and Firefox's (puppeteer-core) share: the frames test's
 // game with keys played to its end (about 11 s: it scores 10 points), the
 // result said beside the field in the player's language with the final score
-// of the last status line, the
-// closing prompt passed by a tap on the field, a click on it or a key, and
+// of the last frame's status line, the closing prompt passed by a tap on the
+// field, a click on it or a key, and
 // afterwards the result, the field and New game in view, nothing scrolled. A
 // tap never gives the terminal the keys (which would bring up a phone's
 // keyboard).
@@ -13,7 +13,7 @@ import {
   LOST, STATUS, GAME_TIMEOUT,
 } from './game-page.mjs';
 import { terminalFocused } from './page-checks.mjs';
-import { WITH_KEYS } from './frame-checks.mjs';
+import { WITH_KEYS, recordSleeps } from './frame-checks.mjs';
 
 const PHONE_LANDSCAPE = { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 2 };
 const FULL_HD = { width: 1920, height: 1080 };
@@ -24,28 +24,6 @@ const BY = {
   click: { start: startGame, pass: page => page.click('#stage') },
   key: { start: startGame, pass: page => page.keyboard.press('x') },
 };
-
-// Run before the page's scripts: each key of keys typed into the terminal
-// when its sleep (the page's count of them, bricksPage.played) ends, as the
-// frames test types them, so that the game is the same every time.
-function typeAtSleeps(keys) {
-  let page;
-  Object.defineProperty(window, 'bricksPage', {
-    configurable: true,
-    get: () => page,
-    set(value) {
-      page = value;
-      let played = page.played;
-      Object.defineProperty(page, 'played', {
-        get: () => played,
-        set(sleeps) {
-          played = sleeps;
-          if (keys[sleeps]) window.bricksTerminal.input(keys[sleeps], true);
-        },
-      });
-    },
-  });
-}
 
 // In the page: whether each element named is wholly inside the viewport, and where the page is scrolled to.
 function inView(selectors) {
@@ -124,7 +102,7 @@ export const IN_KOREAN = { name: 'a key in a browser set to Korean', screen: FUL
 // One test a case, in the browser given (browsers.mjs's launched).
 export function testEnd(browser, cases, prefix = '') {
   for (const { name, screen, language, ...how } of cases) {
-    const runFirst = [recordTerminal, beforePage(typeAtSleeps, WITH_KEYS)];
+    const runFirst = [recordTerminal, beforePage(recordSleeps, WITH_KEYS)];
     test(`${prefix}the result beside the field with the final score; the closing prompt passed by ${name}, ` +
          'everything still in view', GAME_TIMEOUT,
          () => browser.withGame({ screen, language, start: false, runFirst }, async ({ page }) => {

@@ -23,8 +23,9 @@ const expected = keys =>
 
 // Runs in the page before its own script: the terminal's rows once each write
 // is parsed, how many writes there were at each sleep, and the keys of each
-// sleep typed into the terminal when that sleep ends.
-function recordSleeps(keys) {
+// sleep typed into the terminal when that sleep ends, so that a game with
+// keys is the same every time (the end tests play it so too).
+export function recordSleeps(keys) {
   const record = { writes: 0, shown: [{ time: null, rows: null }], atSleep: [] };
   window.bricksSleeps = record;
   let terminal, page;

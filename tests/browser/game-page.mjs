@@ -50,12 +50,14 @@ function rowsOf(term) {
 // In the page, before its script: use(term) as soon as the page has made its
 // terminal (window.bricksTerminal).
 function whenTerminal(use) {
+  const earlier = Object.getOwnPropertyDescriptor(window, 'bricksTerminal')?.set;  // another script's, also told
   let terminal;
   Object.defineProperty(window, 'bricksTerminal', {
     configurable: true,
     get: () => terminal,
     set(term) {
       terminal = term;
+      earlier?.(term);
       use(term);
     },
   });
