@@ -1,14 +1,13 @@
 // What the game costs on the real terminal path: the POSIX console building
 // cursor sequences, converting the CP949 title and writing each frame to an
 // 80x25 pseudo-terminal whose other end is read and thrown away. The sleeps
-// are not slept: the link sends the console's nanosleep here (bench/CMakeLists.txt).
+// are not slept: the program's own nanosleep skips them (skipped_sleep.cpp).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -16,28 +15,11 @@
 #include <unistd.h>
 
 #include "bricks.h"
+#include "skipped_sleep.h"
 
 namespace {
 
 constexpr int NO_KEY_GAME_FRAMES = 151;
-
-long sleepsSkipped = 0;
-
-}  // namespace
-
-extern "C" int __wrap_nanosleep(const timespec *, timespec *)
-{
-    sleepsSkipped++;
-    return 0;
-}
-
-extern "C" int __wrap_clock_nanosleep(clockid_t, int, const timespec *, timespec *)
-{
-    sleepsSkipped++;
-    return 0;
-}
-
-namespace {
 
 // An 80x25 pseudo-terminal on standard input and output while it lives, with
 // the console opened on it; the benchmark's own report waits until it is gone.

@@ -4,13 +4,12 @@
 // on the second, then returns at once as if it had slept the whole time. So
 // the test sees the terminal exactly as it stands at each sleep, and decides
 // when the next frame begins. Without the variable a sleep is a sleep.
-#include <sys/syscall.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -36,31 +35,25 @@ void stepWithTheTest()
     }
 }
 
-// A sleep, or a step with the test; the result as clock_nanosleep gives it.
-int sleepOrStep(clockid_t clock, int flags, const timespec *request, timespec *remaining)
+// The C library's own nanosleep, for a sleep that is slept.
+using Sleep = int (*)(const void *, void *);
+Sleep librarySleep()
 {
-    if (!stepping()) return syscall(SYS_clock_nanosleep, clock, flags, request, remaining) == 0 ? 0 : errno;
-    int savedErrno = errno;
-    stepWithTheTest();
-    if (remaining && !(flags & TIMER_ABSTIME)) *remaining = timespec{0, 0};
-    errno = savedErrno;
-    return 0;
+    static auto sleep = reinterpret_cast<Sleep>(dlsym(RTLD_NEXT, "nanosleep"));
+    return sleep;
 }
 
 }  // namespace
 
-// The C library declares both with parameter names of its own.
-// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
-extern "C" int clock_nanosleep(clockid_t clock, int flags, const timespec *request, timespec *remaining)
+// The POSIX terminal sleeps by nanosleep (through std::this_thread::sleep_for),
+// which this one stands in for. No header declares it here, so the lengths
+// it is given stay untyped: a step never reads them, and a stepped sleep
+// returns as one that slept the whole time, which leaves them as they were.
+extern "C" int nanosleep(const void *request, void *remaining)
 {
-    return sleepOrStep(clock, flags, request, remaining);
-}
-
-// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
-extern "C" int nanosleep(const timespec *request, timespec *remaining)
-{
-    int result = sleepOrStep(CLOCK_REALTIME, 0, request, remaining);
-    if (result == 0) return 0;
-    errno = result;
-    return -1;
+    if (!stepping()) return librarySleep()(request, remaining);
+    int savedErrno = errno;
+    stepWithTheTest();
+    errno = savedErrno;
+    return 0;
 }

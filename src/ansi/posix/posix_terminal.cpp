@@ -12,11 +12,11 @@
 #include "terminal.h"
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #ifdef __linux__
 #include <sys/prctl.h>
@@ -24,6 +24,7 @@
 #include <sys/ioctl.h>
 #include <sys/select.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -350,12 +351,11 @@ bool waitForKeyOrRepaint()
     return ::waitForKeyOrRepaint();
 }
 
-// Sleeps the whole time even when a signal arrives.
+// Sleeps the whole time even when a signal arrives: the standard library's
+// sleep is a nanosleep taken up again for what is left after each signal.
 void sleep(int milliseconds)
 {
-    timespec left = {milliseconds / 1000, (long)(milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace terminal
