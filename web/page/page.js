@@ -74,7 +74,7 @@ const game = {
   // status: the last frame's status line, with the final score.
   bricksClosing(bytes, status) {
     page.closing = closingToSay = decoder.decode(bytes);
-    lastStatus = parseStatus(decoder.decode(status)) ?? lastStatus;
+    page.finalStatus = parseStatus(decoder.decode(status));
     if (controls.contains(document.activeElement) && !touching) term.focus();  // the buttons go
     play.classList.add('closing');
   },
@@ -234,7 +234,6 @@ controls.addEventListener('click', event => {
 const GAP = 3000, SCORE_GAP = 10000;
 const heard = { lives: null, score: null, at: -Infinity, scoreAt: -Infinity };
 let waiting = null;  // the timer of an announcement that waits for its turn
-let lastStatus = null;  // what the status line said when the terminal last showed it
 
 function say(text) {
   announcer.lang = /[\uac00-\ud7a3]/.test(text) ? 'ko' : 'en';  // Hangul syllables
@@ -271,7 +270,6 @@ function parseStatus(text) {
 // as the status line says it then.
 function announceStatus() {
   const status = readStatus();
-  if (status !== null) lastStatus = status;
   if (status === null || waiting !== null) return;
   if (heard.lives === null) Object.assign(heard, status);  // the start: nothing to say
   if (news(status.lives, status.score, performance.now()) === null) return;
@@ -302,8 +300,7 @@ function sayClosing(text) {
 // browser set to Korean; the score is the last frame's status line's, which
 // the game hands over with the closing screen (it never reaches the screen).
 function showResult(won) {
-  page.finalStatus = lastStatus;
-  const score = lastStatus?.score ?? 0;
+  const score = page.finalStatus?.score ?? 0;
   const korean = navigator.language.toLowerCase().startsWith('ko');
   result.lang = korean ? 'ko' : 'en';
   if (korean) result.textContent = `${score}점으로 ${won ? '이겼습니다' : '졌습니다'}.`;

@@ -8,9 +8,9 @@
 // bytes and control sequences to its terminal, bricksKeys (an array of key
 // bytes), bricksKeyArrived (set here, called by the page when a key comes),
 // bricksClosing(bytes, status) when the closing screen is up, with its
-// message and the last frame's status line in CP949, bricksEnded() for the end of the program, bricksSlept() after each
-// sleep (true when the page is paused) and bricksResumed(), a promise kept
-// when a pause ends.
+// message and the last frame's status line in CP949, bricksEnded() for the
+// end of the program, bricksSlept() after each sleep (true when the page is
+// paused) and bricksResumed(), a promise kept when a pause ends.
 #include "terminal.h"
 
 #include <cstring>
